@@ -1,0 +1,47 @@
+// Every test program runs as root of its own user, network and mount namespaces, with nothing but loopback. So tests
+// may use fixed ports side by side, and nothing that they send leaves the machine. Each test gets an empty QEL_ROOT.
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "platform/os/folders.h"
+#include "platform/os/log.h"
+#include "platform/os/process.h"
+
+namespace qel {
+namespace {
+
+constexpr const char* kInsideMark = "QEL_TEST_ISOLATED";
+
+[[noreturn]] void RestartInNamespaces(int argc, char** argv) {
+    ::setenv(kInsideMark, "1", 1);
+    ::setenv("PATH", (EnvironmentVariable("PATH").value_or("/usr/bin") + ":/usr/sbin").c_str(), 1);
+    for (const char* name : {"QEL_DEPLOYMENT", "DISPLAY", "WAYLAND_DISPLAY", "http_proxy", "all_proxy", "ALL_PROXY"}) {
+        ::unsetenv(name);
+    }
+    std::vector<const char*> command{"unshare", "-rnm", "sh", "-c", R"(ip link set lo up && exec "$@")", "sh"};
+    command.insert(command.end(), argv, argv + argc + 1);
+    ::execvp(command[0], const_cast<char**>(command.data()));
+    LogError("unshare can't be run: {}", std::strerror(errno));
+    std::exit(1);
+}
+
+class FreshRoot : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo& /*test*/) override {
+        ::setenv("QEL_ROOT", m_root.emplace().Get().c_str(), 1);
+    }
+    void OnTestEnd(const testing::TestInfo& /*test*/) override { m_root.reset(); }
+
+    std::optional<TemporaryFolder> m_root;
+};
+
+}  // namespace
+}  // namespace qel
+
+int main(int argc, char** argv) {
+    if (!qel::EnvironmentVariable(qel::kInsideMark)) qel::RestartInNamespaces(argc, argv);
+    std::signal(SIGPIPE, SIG_IGN);
+    testing::InitGoogleMock(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(std::make_unique<qel::FreshRoot>().release());
+    return RUN_ALL_TESTS();
+}

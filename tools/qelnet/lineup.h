@@ -1,0 +1,31 @@
+// The stand-in operator's channels, and the paths of its web services.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace qel::qelnet {
+
+// By their ids. They carry the numbers 1 to 5 in this order.
+inline constexpr uint32_t kMainChannel = 101;    // peer-to-peer, with a start ad and ad breaks
+inline constexpr uint32_t kAdFreeChannel = 102;  // peer-to-peer
+inline constexpr uint32_t kStreamChannel = 103;  // played straight from the stream service
+inline constexpr uint32_t kLockedChannel = 104;  // needs a subscription
+inline constexpr uint32_t kOffAirChannel = 105;
+
+// What the swarm knows a channel by; a URL writes it as "101.0.0.0".
+constexpr uint32_t StreamIdOf(uint32_t channel) {
+    return channel << 12;
+}
+
+inline constexpr std::string_view kLocatorPath = "/svc/sl";
+inline constexpr std::string_view kChannelListPath = "/list/all";
+inline constexpr std::string_view kLiveListPath = "/list/live";
+inline constexpr std::string_view kDownloadServicePath = "/dl/TransferServlet";
+inline constexpr std::string_view kAdServicePath = "/dl/co/TransferServlet";
+inline constexpr std::string_view kAdTrackPath = "/co/co.html";
+inline constexpr std::string_view kMessagePath = "/msg";
+inline constexpr std::string_view kStreamsPath = "/streams/";
+inline constexpr std::string_view kStreamStopPath = "/streams/stop.html";
+
+}  // namespace qel::qelnet

@@ -1,0 +1,43 @@
+// qelnet: plays the operator for the demo, the tests and the benchmark.
+#include "platform/os/command_line.h"
+#include "platform/os/signals.h"
+#include "tools/qelnet/operator.h"
+
+namespace qel::qelnet {
+namespace {
+
+void DescribeOptions(CLI::App& app, Options& options) {
+    app.add_option("--root", options.root, "Set up the player whose QEL_ROOT is this folder")->required();
+    app.add_option_function<std::string>(
+           "--address",
+           [&](const std::string& text) { options.address = Ipv4Address::Parse(text).value_or(kLoopbackAddress); },
+           "The address to serve on (default 127.0.0.1)")
+        ->check(CLI::ValidIPV4);
+    app.add_option("--web-port", options.webPort, "The port of the web services (default: any free one)");
+}
+
+int Run(int argc, char** argv) {
+    Options options;
+    CLI::App app("A stand-in for the operator's services. Prints \"ready\" when a player can start.", "qelnet");
+    DescribeOptions(app, options);
+    if (const auto exitCode = ParseCommandLine(app, argc, argv)) return *exitCode;
+
+    try {
+        const Operator services(options);
+        Log("ready");
+        while (!WaitForQuit(1h)) {
+        }
+    } catch (const std::runtime_error& error) {
+        LogError("qelnet: {}", error.what());
+        return kExitFailure;
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace qel::qelnet
+
+int main(int argc, char** argv) {
+    qel::CatchQuitSignals();
+    return qel::qelnet::Run(argc, argv);
+}

@@ -1,0 +1,18 @@
+#include "tools/qelnet/operator.h"
+
+#include "tools/qelnet/locator.h"
+#include "tools/qelnet/player_setup.h"
+
+namespace qel::qelnet {
+
+Operator::Operator(const Options& options) : m_web({options.address, options.webPort}) {
+    AddLocator(m_web, options);
+    WritePlayerSetup(options, m_web.Local());
+    m_web.Start();
+}
+
+Operator::~Operator() {
+    m_web.Stop();  // before the services whose pages it runs
+}
+
+}  // namespace qel::qelnet

@@ -1,0 +1,19 @@
+// How the stand-in operator is set up.
+#pragma once
+
+#include "platform/os/address.h"
+#include "platform/os/clock.h"
+#include "platform/os/deployment.h"
+
+namespace qel::qelnet {
+
+struct Options {
+    Path root;                               // the QEL_ROOT of the player that is set up to use this operator
+    Ipv4Address address = kLoopbackAddress;  // where every service listens
+    uint16_t webPort = 0;                    // 0: any free port
+    uint16_t brokerPort = 3940;
+    Milliseconds channelRefresh = 60s;
+    Deployment::Keys keys;
+};
+
+}  // namespace qel::qelnet
