@@ -13,6 +13,8 @@ struct Options {
     uint16_t webPort = 0;                    // 0: any free port
     uint16_t brokerPort = 3940;
     Milliseconds channelRefresh = 60s;
+    Milliseconds clockOffset = 0ms;            // of the operator's clock from the machine's
+    std::optional<Milliseconds> clockWrapsIn;  // or else: it starts this long before its 32 bits wrap
     Deployment::Keys keys;
 };
 
