@@ -30,6 +30,10 @@ bool MakeFolders(const Path& folder) {
     return std::filesystem::is_directory(folder, error);
 }
 
+bool RemoveFile(const Path& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
 File OpenFile(const Path& path, std::string_view mode) {
     constexpr char kCloseOnExec = 'e';
     return File(std::fopen(path.c_str(), (std::string(mode) + kCloseOnExec).c_str()));

@@ -22,6 +22,9 @@ std::string AsFileName(std::string_view name);
 // Makes the folder and its parents; true when it is there afterwards.
 bool MakeFolders(const Path& folder);
 
+// Never removes a folder. False when nothing was removed.
+bool RemoveFile(const Path& path);
+
 using File = std::unique_ptr<std::FILE, DeleteWith<::fclose>>;
 
 // With a mode of fopen.
