@@ -1,0 +1,40 @@
+#include "channels/answer_fields.h"
+
+#include <limits>
+
+#include "platform/os/log.h"
+#include "platform/os/text.h"
+#include "platform/os/unicode.h"
+
+namespace qel::channels {
+
+const CXmlElement* RootNamed(const CXmlDocument& answer, std::string_view name) {
+    const CXmlElement* root = answer.GetRoot();
+    return root != nullptr && EqualsNoCase(WideToNarrow(root->Name()), name) ? root : nullptr;
+}
+
+bool HasAttribute(const CXmlElement& element, std::u16string_view name, std::string_view value) {
+    const auto actual = element.NarrowAttribute(name);
+    return actual && EqualsNoCase(*actual, value);
+}
+
+bool CheckResult(const CXmlElement& root, std::string_view reader) {
+    if (HasAttribute(root, u"result", "success")) return true;
+    Log("{} - XML file is not download successfully.", reader);
+    return false;
+}
+
+bool CheckDocver(const CXmlElement& root, std::string_view expected, std::string_view reader) {
+    if (HasAttribute(root, u"docver", expected)) return true;
+    if (root.AttributeValue(u"docver")) Log("{} - docver isn't correct.", reader);
+    return false;
+}
+
+std::optional<ChannelStreamAddress> ReadFchid(const CXmlElement& element) {
+    const int64_t fchid = LeadingInt64(element.NarrowAttribute(u"FCHID").value_or(""));
+    const int64_t id = fchid >> ChannelStreamAddress::kChannelShift;
+    if (id <= 0 || id > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return ChannelStreamAddress{uint64_t(fchid)};
+}
+
+}  // namespace qel::channels

@@ -1,0 +1,20 @@
+// What the readers of the channel service's XML answers have in common. Pure functions.
+#pragma once
+
+#include "channels/channel_info.h"
+#include "common/xml.h"
+
+namespace qel::channels {
+
+// Both compare without regard to case. The root is null when it has another name, or when nothing is loaded.
+const CXmlElement* RootNamed(const CXmlDocument& answer, std::string_view name);
+bool HasAttribute(const CXmlElement& element, std::u16string_view name, std::string_view value);
+
+// These two log what is wrong under the name of the `reader`.
+bool CheckResult(const CXmlElement& root, std::string_view reader);
+bool CheckDocver(const CXmlElement& root, std::string_view expected, std::string_view reader);
+
+// None when the attribute is missing or names no possible channel.
+std::optional<ChannelStreamAddress> ReadFchid(const CXmlElement& element);
+
+}  // namespace qel::channels
