@@ -13,6 +13,10 @@ inline constexpr uint32_t kStreamChannel = 103;  // played straight from the str
 inline constexpr uint32_t kLockedChannel = 104;  // needs a subscription
 inline constexpr uint32_t kOffAirChannel = 105;
 
+inline constexpr uint32_t kFreeGroup = 10;     // the main, the ad-free and the off-air channel
+inline constexpr uint32_t kNewsGroup = 11;     // inside the free group: the main and the stream channel
+inline constexpr uint32_t kPremiumGroup = 20;  // the locked channel
+
 // What the swarm knows a channel by; a URL writes it as "101.0.0.0".
 constexpr uint32_t StreamIdOf(uint32_t channel) {
     return channel << 12;

@@ -1,6 +1,7 @@
 // The stand-in operator: every service that a player needs, running from construction to destruction.
 #pragma once
 
+#include "tools/qelnet/channel_service.h"
 #include "tools/qelnet/options.h"
 #include "tools/qelnet/web_server.h"
 
@@ -13,9 +14,11 @@ public:
     ~Operator();
 
     const WebServer& Web() const { return m_web; }
+    ChannelService& Channels() { return m_channels; }
 
 private:
     WebServer m_web;
+    ChannelService m_channels;
 };
 
 }  // namespace qel::qelnet
