@@ -19,10 +19,10 @@ std::string UrlEncode(std::string_view text) {
 }
 
 std::optional<std::string> PostForm(const std::string& url, std::string_view xmlText, std::stop_token stop,
-                                    HttpTimeouts timeouts) {
+                                    HttpTimeouts timeouts, std::string_view userAgent) {
     CHttpClient client(timeouts);
     client.Init(nullptr, kAnswerKibibytes);
-    client.SetUserAgent(kPlayerUserAgent);
+    if (!userAgent.empty()) client.SetUserAgent(userAgent);
     client.SetPostFields("xmltext=" + UrlEncode(xmlText));
     if (client.Post(url, std::move(stop)) != 0) return std::nullopt;
     return std::string(client.Data());

@@ -12,6 +12,6 @@ std::string UrlEncode(std::string_view text);
 
 // Posts "xmltext=" and the encoded text. Gives the answer, whatever its HTTP status; none when the transfer failed.
 std::optional<std::string> PostForm(const std::string& url, std::string_view xmlText, std::stop_token stop,
-                                    HttpTimeouts timeouts = {});
+                                    HttpTimeouts timeouts = {}, std::string_view userAgent = kPlayerUserAgent);
 
 }  // namespace qel

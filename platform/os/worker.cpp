@@ -1,6 +1,8 @@
 #include "platform/os/worker.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace qel {
 namespace {
@@ -20,6 +22,12 @@ void Worker::Start(std::string name, Body body) {
 
 std::stop_token Worker::CurrentStopToken() {
     return currentStopToken;
+}
+
+void LowerThreadPriority() {
+    constexpr int kStep = 5;
+    const auto thread = id_t(::gettid());
+    ::setpriority(PRIO_PROCESS, thread, ::getpriority(PRIO_PROCESS, thread) + kStep);
 }
 
 }  // namespace qel

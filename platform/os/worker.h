@@ -28,4 +28,7 @@ private:
     std::jthread m_thread;
 };
 
+// For a thread whose work must never get in the way of playback.
+void LowerThreadPriority();
+
 }  // namespace qel

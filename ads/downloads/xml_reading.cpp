@@ -1,0 +1,54 @@
+#include "ads/downloads/xml_reading.h"
+
+#include "ads/downloads/time_text.h"
+#include "platform/os/log.h"
+#include "platform/os/text.h"
+#include "platform/os/unicode.h"
+
+namespace qel::ads {
+
+AnswerError LoadResponse(CXmlDocument& document, std::string_view answer, std::string_view rootName,
+                         std::string_view caller) {
+    constexpr size_t kLoggedLength = 200;
+    if (answer.empty()) return AnswerError::Empty;
+    const std::string rootText = fmt::format("<{}", rootName);
+    if (answer.find(rootText) == std::string_view::npos) return AnswerError::NoRootText;
+    if (!document.LoadAnswer(answer, rootText)) {
+        Log("{} - Failed to load xml content '{}'.", caller, answer.substr(0, kLoggedLength));
+        return AnswerError::Malformed;
+    }
+    if (!IsNamed(*document.GetRoot(), rootName)) {
+        Log("{} - XML root name is not correct.", caller);
+        return AnswerError::WrongRoot;
+    }
+    if (!EqualsNoCase(document.GetRoot()->NarrowAttribute(u"result").value_or(""), "success")) {
+        Log("{} - XML file is not download successfully.", caller);
+        return AnswerError::NotSuccess;
+    }
+    return AnswerError::None;
+}
+
+bool IsNamed(const CXmlElement& element, std::string_view name) {
+    return EqualsNoCase(WideToNarrow(element.Name()), name);
+}
+
+const CXmlElement* FindChild(const CXmlElement& parent, std::string_view name) {
+    for (const CXmlElement& child : parent.Children()) {
+        if (IsNamed(child, name)) return &child;
+    }
+    return nullptr;
+}
+
+uint32_t NumberOf(std::string_view text) {
+    return uint32_t(LeadingInt64(text));
+}
+
+uint32_t NumberOf(const CXmlElement& element) {
+    return NumberOf(element.NarrowText());
+}
+
+std::optional<int64_t> TimeAttribute(const CXmlElement& element, std::u16string_view name) {
+    return ParseUtcTimeString(element.AttributeValue(name).value_or(u""));
+}
+
+}  // namespace qel::ads
