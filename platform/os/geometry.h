@@ -1,6 +1,8 @@
 // Places and sizes on the screen, in pixels.
 #pragma once
 
+#include <algorithm>
+
 namespace qel {
 
 struct Point {
@@ -28,6 +30,15 @@ struct Rect {
     Point Centre() const { return {x + width / 2, y + height / 2}; }
     bool IsEmpty() const { return width <= 0 || height <= 0; }
     Rect Shrunk(int margin) const { return {x + margin, y + margin, width - 2 * margin, height - 2 * margin}; }
+
+    // The part that lies inside `bounds`.
+    Rect Within(const Rect& bounds) const {
+        const int left = std::max(x, bounds.x);
+        const int top = std::max(y, bounds.y);
+        return {left, top, std::max(0, std::min(Right(), bounds.Right()) - left),
+                std::max(0, std::min(Bottom(), bounds.Bottom()) - top)};
+    }
+
     bool operator==(const Rect&) const = default;
 };
 

@@ -1,6 +1,5 @@
 #include "platform/ui/canvas.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/toolkit.h"
@@ -9,12 +8,6 @@ namespace qel::ui {
 namespace {
 
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
-
-Rect Intersection(const Rect& a, const Rect& b) {
-    const int x = std::max(a.x, b.x);
-    const int y = std::max(a.y, b.y);
-    return {x, y, std::max(0, std::min(a.Right(), b.Right()) - x), std::max(0, std::min(a.Bottom(), b.Bottom()) - y)};
-}
 
 void SetColor(cairo_t* context, Color color) {
     const auto channel = [&](int shift) { return uint8_t(uint32_t(color) >> shift) / 255.0; };
@@ -57,7 +50,7 @@ Size Image::GetSize() const {
 class Canvas::Stroke {
 public:
     Stroke(const Canvas& canvas, const Rect& rect) : m_context(canvas.m_context.get()) {
-        const Rect clip = Intersection(rect, canvas.m_clip.value_or(rect));
+        const Rect clip = rect.Within(canvas.m_clip.value_or(rect));
         cairo_save(m_context);
         cairo_rectangle(m_context, clip.x, clip.y, clip.width, clip.height);
         cairo_clip(m_context);
@@ -74,7 +67,7 @@ Canvas::Canvas(cairo_t* context) : m_context(cairo_reference(context), cairo_des
 
 Canvas Canvas::Clipped(const Rect& rect) const {
     Canvas clipped = *this;
-    clipped.m_clip = Intersection(rect, m_clip.value_or(rect));
+    clipped.m_clip = rect.Within(m_clip.value_or(rect));
     return clipped;
 }
 

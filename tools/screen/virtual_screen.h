@@ -1,0 +1,25 @@
+// A display of one's own on a machine without one: an Xvfb that ends with this object, or with the thread that made it.
+// It has no window manager, so a window appears at (0, 0) without a frame.
+#pragma once
+
+#include "platform/os/process.h"
+#include "tools/screen/picture.h"
+
+namespace qel::screen {
+
+class VirtualScreen {
+public:
+    // Throws std::runtime_error when the server doesn't start.
+    explicit VirtualScreen(Size size = {1280, 800});
+
+    // The value for DISPLAY.
+    const std::string& Display() const { return m_display; }
+    Picture Shoot() const;
+
+private:
+    TemporaryFolder m_folder;
+    Process m_server;
+    std::string m_display;
+};
+
+}  // namespace qel::screen
