@@ -5,7 +5,7 @@
 
 namespace qel::qelnet {
 
-Operator::Operator(const Options& options) : m_web({options.address, options.webPort}), m_channels(m_web, options) {
+Operator::Operator(const Options& options) : m_web({options.address, options.webPort}), m_tracker(m_web, options), m_channels(m_web, options) {
     AddLocator(m_web, options);
     WritePlayerSetup(options, m_web.Local());
     m_web.Start();

@@ -1,6 +1,7 @@
 // The stand-in operator: every service that a player needs, running from construction to destruction.
 #pragma once
 
+#include "tools/qelnet/ad_tracker.h"
 #include "tools/qelnet/channel_service.h"
 #include "tools/qelnet/options.h"
 #include "tools/qelnet/web_server.h"
@@ -14,10 +15,12 @@ public:
     ~Operator();
 
     const WebServer& Web() const { return m_web; }
+    const AdTracker& Tracker() const { return m_tracker; }
     ChannelService& Channels() { return m_channels; }
 
 private:
     WebServer m_web;
+    AdTracker m_tracker;
     ChannelService m_channels;
 };
 
