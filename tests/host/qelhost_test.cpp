@@ -52,7 +52,8 @@ TEST_F(Qelhost, LetsTheNextScriptCallAControlThatHasItsParams) {
     page.Evaluate("a.Announce()");
     EXPECT_TRUE(WaitUntil([] { return WindowTitles().size() == 2; }));
     EXPECT_THAT(WindowTitles(), testing::UnorderedElementsAre("Swatches", "A notice"));
-    EXPECT_EQ(page.Quit(), 0);
+    EXPECT_EQ(page.Quit(SIGINT), 0);
+    EXPECT_EQ(Diary(), "a created; a destroyed; a released; ");
     EXPECT_EQ(page.Log(), "");
 }
 
@@ -101,7 +102,8 @@ TEST_F(Qelhost, DestroysTheWindowAndThenReleasesTheControl) {
 
     page.Evaluate(fmt::format("document.body.innerHTML = '{}'", Element("c")));
     EXPECT_TRUE(DiaryBecomes(diary += "c created; "));
-    EXPECT_EQ(page.Quit(SIGINT), 0);
+    CloseWindow("qelhost");
+    EXPECT_EQ(page.Host().Wait(kPatience), 0);
     EXPECT_EQ(Diary(), diary + "c destroyed; c released; ");
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/desktop.h"
 
 #include <fmt/core.h>
+#include <xcb/xcb.h>
 
 #include "platform/os/folders.h"
 #include "platform/os/text.h"
@@ -53,6 +54,12 @@ std::vector<std::string> Lines(const std::string& text) {
     return {lines.begin(), lines.end()};
 }
 
+xcb_atom_t Atom(xcb_connection_t* display, std::string_view name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, DeleteWith<::free>> reply(
+        xcb_intern_atom_reply(display, xcb_intern_atom(display, 0, uint16_t(name.size()), name.data()), nullptr));
+    return reply->atom;
+}
+
 }  // namespace
 
 void UseDesktop() {
@@ -100,6 +107,19 @@ void PressKey(const std::string& key) {
 
 std::vector<std::string> WindowTitles() {
     return Lines(RunCommand({"xdotool", "search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).output);
+}
+
+void CloseWindow(const std::string& title) {
+    const auto window =
+        xcb_window_t(LeadingInt64(Output({"xdotool", "search", "--sync", "--onlyvisible", "--name", title})));
+    const std::unique_ptr<xcb_connection_t, DeleteWith<xcb_disconnect>> display(xcb_connect(nullptr, nullptr));
+    const xcb_client_message_event_t request{.response_type = XCB_CLIENT_MESSAGE,
+                                             .format = 32,
+                                             .window = window,
+                                             .type = Atom(display.get(), "WM_PROTOCOLS"),
+                                             .data = {.data32 = {Atom(display.get(), "WM_DELETE_WINDOW")}}};
+    const auto sent = xcb_send_event_checked(display.get(), 0, window, 0, reinterpret_cast<const char*>(&request));
+    EXPECT_EQ(xcb_request_check(display.get(), sent), nullptr);
 }
 
 std::vector<std::string> OpenedOutside() {

@@ -32,6 +32,8 @@ void Click(Point point, Button button = Button::Left);
 void PressKey(const std::string& key);
 // The titles of the visible top-level windows.
 std::vector<std::string> WindowTitles();
+// As the close button of its frame would.
+void CloseWindow(const std::string& title);
 
 // The addresses that the desktop's browser was asked to open during this test.
 std::vector<std::string> OpenedOutside();

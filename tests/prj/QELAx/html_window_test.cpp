@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include "platform/os/text.h"
 #include "tests/host/test_control.h"
 #include "tests/support/hosted_page.h"
 
@@ -132,6 +133,32 @@ TEST_F(HtmlWindow, ItsPagesCannotEmbedARegisteredControl) {
         fmt::format("<object classid='clsid:{}'></object><script>document.bgColor = 'lime'</script>", kSafeClass));
     EXPECT_TRUE(Shows(kView, kGreen, 1));
     EXPECT_EQ(Diary(), "");
+}
+
+// Child processes, and open descriptors.
+std::pair<size_t, size_t> Holdings() {
+    size_t children = 0;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        children += Split(ReadFile(thread.path() / "children").value_or(""), ' ').size();
+    }
+    return {children, std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})};
+}
+
+TEST_F(HtmlWindow, LeavesNoProcessOrDescriptorBehind) {
+    m_window.Navigate(m_server.Url("/00ff00"));
+    ASSERT_TRUE(Shows(kView, kGreen, 1));
+    const auto before = Holdings();
+    for (int round = 0; round < 4; ++round) {
+        CHtmlWindow other;
+        other.Create(m_frame.Handle(), kView, kHomePage);
+        other.Navigate(m_server.Url("/0000ff"));
+        if (round % 2 == 0) continue;  // it goes before its process is up
+        ASSERT_TRUE(Shows(kView, kBlue, 1));
+        other.Destroy();
+        ASSERT_TRUE(Shows(kView, kGreen, 1));
+    }
+    const auto isBack = [&] { return Holdings().first <= before.first && Holdings().second <= before.second; };
+    EXPECT_TRUE(PumpMessagesUntil(isBack, kPatience)) << testing::PrintToString(std::pair(before, Holdings()));
 }
 
 TEST_F(HtmlWindow, FailsWithoutItsBrowser) {
