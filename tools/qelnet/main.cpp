@@ -14,6 +14,13 @@ void DescribeOptions(CLI::App& app, Options& options) {
            "The address to serve on (default 127.0.0.1)")
         ->check(CLI::ValidIPV4);
     app.add_option("--web-port", options.webPort, "The port of the web services (default: any free one)");
+    const std::map<std::string, StartAds> startAds{
+        {"all", StartAds::All},     {"image", StartAds::Image},         {"html", StartAds::Html},
+        {"video", StartAds::Video}, {"special", StartAds::SpecialOnly}, {"none", StartAds::None}};
+    app.add_option_function<std::string>(
+           "--start-ads", [&options, startAds](const std::string& name) { options.startAds = startAds.at(name); },
+           "The start ads to offer (default all)")
+        ->check(CLI::IsMember(startAds));
 }
 
 int Run(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "tools/qelnet/operator.h"
 
+#include "tools/qelnet/ad_service.h"
+#include "tools/qelnet/download_service.h"
 #include "tools/qelnet/locator.h"
 #include "tools/qelnet/player_setup.h"
 
@@ -7,6 +9,8 @@ namespace qel::qelnet {
 
 Operator::Operator(const Options& options) : m_web({options.address, options.webPort}), m_tracker(m_web, options), m_channels(m_web, options) {
     AddLocator(m_web, options);
+    AddAdService(m_web, options);
+    AddDownloadService(m_web);
     WritePlayerSetup(options, m_web.Local());
     m_web.Start();
 }
