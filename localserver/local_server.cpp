@@ -95,7 +95,7 @@ void CLocalServer::ReportThread(std::stop_token stop) {
 // A report that can't be sent is lost.
 void CLocalServer::PostAdReport(const AdReportItem& item, std::stop_token stop) const {
     const auto url = BuildAdReportUrl(item, m_reportKey, m_clock.WallSeconds());
-    CHttpClient client;
+    CHttpClient client({}, m_clock);
     if (url && client.Init(nullptr, kAnswerKibibytes) == 0) client.Get(*url, std::move(stop));
 }
 

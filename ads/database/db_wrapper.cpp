@@ -5,6 +5,7 @@
 #include "platform/os/log.h"
 #include "platform/os/text.h"
 #include "platform/os/unicode.h"
+#include "platform/os/worker.h"
 
 namespace qel::ads {
 namespace {
@@ -28,6 +29,13 @@ void Check(int result, std::string_view detail) {
 
 void Check(int result, sqlite3* connection) {
     if (result != SQLITE_OK) throw QELDBCtrolException(result, sqlite3_errmsg(connection));
+}
+
+// Gives whether to try for the lock again. SQLite's own waiting would go on when the calling worker is stopped.
+int WaitWhileBusy(void* timeout, int earlierWaits) {
+    constexpr auto kPause = 10ms;
+    return int(earlierWaits * kPause < *static_cast<const Milliseconds*>(timeout) &&
+               SystemClock().Sleep(kPause, Worker::CurrentStopToken()));
 }
 
 }  // namespace
@@ -171,7 +179,7 @@ void QELDBCtrol::Open(const Path& path) {
 
 void QELDBCtrol::SetBusyTimeout(Milliseconds timeout) {
     m_busyTimeout = timeout;
-    if (m_connection) sqlite3_busy_timeout(m_connection.get(), int(timeout.count()));
+    if (m_connection) sqlite3_busy_handler(m_connection.get(), WaitWhileBusy, &m_busyTimeout);
 }
 
 QELDBStatement QELDBCtrol::CompileStatement(std::string_view sql) {

@@ -106,6 +106,9 @@ public:
 // A statement's values are always bound to its `?` marks, so no text can change what it does.
 class QELDBCtrol {
 public:
+    QELDBCtrol() = default;
+    QELDBCtrol(const QELDBCtrol&) = delete;  // the connection points back at its time-out
+
     void Open(const Path& path);
     void Close() { m_connection.reset(); }
     void SetBusyTimeout(Milliseconds timeout);
