@@ -16,8 +16,14 @@ struct Zone {
 
 class ZoneSetting : public testing::WithParamInterface<Zone> {
 protected:
-    ZoneSetting() { ::setenv("TZ", GetParam().variable, 1); }
-    ~ZoneSetting() override { ::unsetenv("TZ"); }
+    ZoneSetting() {
+        ::setenv("TZ", GetParam().variable, 1);
+        ::tzset();
+    }
+    ~ZoneSetting() override {
+        ::unsetenv("TZ");
+        ::tzset();
+    }
 };
 
 // The zone is set before the server's fixture starts a thread.
