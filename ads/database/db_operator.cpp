@@ -49,7 +49,9 @@ int CDBOperator::Open(const Path& folder, std::string_view name, std::string_vie
 int CDBOperator::OpenExisting(const Path& path) {
     return CodeOf([&] {
         m_db.Open(path);
-        return m_db.CheckIntegrity() == 0 ? CheckTables() : kDbDamaged;
+        if (m_db.CheckIntegrity() != 0) return kDbDamaged;
+        CreateSchema(m_db);  // its maker may have been killed, or may still be at it
+        return CheckTables();
     });
 }
 

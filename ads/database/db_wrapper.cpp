@@ -208,8 +208,8 @@ int QELDBCtrol::CheckIntegrity() {
     }
 }
 
-Transaction::Transaction(QELDBCtrol& db) : m_db(db) {
-    m_db.ExecDML("begin transaction;");
+Transaction::Transaction(QELDBCtrol& db, WriteLock lock) : m_db(db) {
+    m_db.ExecDML(lock == WriteLock::AtOnce ? "begin immediate transaction;" : "begin transaction;");
 }
 
 Transaction::~Transaction() {

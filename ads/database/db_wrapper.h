@@ -155,7 +155,9 @@ private:
 // Rolls back unless it was committed.
 class Transaction {
 public:
-    explicit Transaction(QELDBCtrol& db);
+    enum class WriteLock { WhenNeeded, AtOnce };
+
+    explicit Transaction(QELDBCtrol& db, WriteLock lock = WriteLock::WhenNeeded);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();

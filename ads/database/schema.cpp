@@ -44,10 +44,16 @@ std::string ColumnNames(const Table& table) {
     return names;
 }
 
+bool IsBlank(QELDBCtrol& db) {
+    return db.ExecScalar("select count(*) from sqlite_master") == 0;
+}
+
 }  // namespace
 
 void CreateSchema(QELDBCtrol& db) {
-    Transaction transaction(db);
+    if (!IsBlank(db)) return;
+    Transaction transaction(db, Transaction::WriteLock::AtOnce);
+    if (!IsBlank(db)) return;  // another connection was quicker
     for (const Table& table : kTables) {
         const std::string key = table.key.empty() ? "" : fmt::format(", primary key ({})", table.key);
         db.ExecDML(fmt::format("CREATE TABLE {} ({}{})", table.name, table.columns, key));

@@ -5,7 +5,7 @@
 
 namespace qel::ads {
 
-// Makes the tables and their first rows, all or nothing.
+// Gives a blank database its tables and their first rows, all or nothing. Any other is left alone.
 void CreateSchema(QELDBCtrol& db);
 
 // False when a table is missing. A table that lacks a column throws kDbError.
