@@ -24,6 +24,7 @@ PlayerPort::~PlayerPort() = default;
 void PlayerPort::sply_hook_accept() {
     Socket socket = m_listener.Accept();
     if (!socket) return;
+    socket.SetNoDelay();  // the end of a packet mustn't wait for the next run
     const auto isSilent = &sply::PlayerClient::AwaitsRequest;
     if (std::ranges::count_if(m_clients, isSilent) >= kMostSilentClients) {
         m_clients.erase(std::ranges::find_if(m_clients, isSilent));
