@@ -172,7 +172,7 @@ TEST_F(LocalServer, StopEndsAHangingReportAStalledTransferAndADatabaseWait) {
     ASSERT_TRUE(test::WaitUntil([&] { return stuck.load(); }));
 
     m_server->Stop();
-    EXPECT_EQ(waiting.ReadToEnd(), "");
+    EXPECT_EQ(Reply(waiting.ReadToEnd()).body, "");  // its headers may just have left
     EXPECT_FALSE(Reply(stalled.ReadToEnd()).IsWhole());
 }
 
