@@ -5,6 +5,7 @@
 #include "platform/browser/web_view.h"
 #include "platform/com/classes.h"
 #include "platform/com/connection_point.h"
+#include "platform/media/classes.h"
 #include "platform/os/unicode.h"
 #include "platform/ui/control.h"
 
@@ -12,7 +13,6 @@ namespace qel::browser {
 namespace {
 
 constexpr com::CLSID kBrowserClsid = com::Guid("{6C1D40B2-7E55-4A0F-9B38-D2A4E07F51C9}");
-constexpr com::CLSID kMediaPlayerClsid = com::Guid("{6BF52A52-394A-11D3-B153-00C04F79FAA6}");
 constexpr uint32_t WM_START_NAVIGATION = WM_USER;
 
 enum class Role { InsideControl, Container };
@@ -66,7 +66,7 @@ private:
 
     void OnCreate() {
         const auto allowsClass = [role = m_role](const com::CLSID& clsid) {
-            return role == Role::Container || clsid == kMediaPlayerClsid;
+            return role == Role::Container || clsid == media::kPlayerClsid;
         };
         m_objects.emplace(Handle(), PageObjects::Policy{allowsClass, [this] { return External(); }});
         m_view.emplace(Handle(), static_cast<Client&>(*this));
@@ -130,6 +130,7 @@ private:
 }  // namespace
 
 void RegisterClasses() {
+    media::RegisterClasses();
     com::RegisterClass(
         kBrowserClsid, [] { return com::Make<WebBrowser>(Role::InsideControl); }, kBrowserClass);
 }

@@ -7,7 +7,7 @@
 namespace qel::media {
 namespace {
 
-constexpr size_t kLongestPlaylist = 1024 * 1024;
+constexpr size_t kMostTakenOut = 8 * 1024 * 1024;
 constexpr size_t kMostWaitingCommands = 256;
 
 Content Classify(std::string_view start) {
@@ -34,9 +34,9 @@ DownloadState DownloadTap::State() const {
     return m_state;
 }
 
-std::string DownloadTap::PlaylistText() const {
+std::string DownloadTap::TakenOut() const {
     const std::scoped_lock lock(m_mutex);
-    return m_text;
+    return m_kept;
 }
 
 std::vector<ScriptCommand> DownloadTap::TakeCommands(Milliseconds position) {
@@ -59,15 +59,15 @@ GstPadProbeReturn DownloadTap::Probe(GstPad* /*pad*/, GstPadProbeInfo* info, gpo
     } else if (GST_EVENT_TYPE(gst_pad_probe_info_get_event(info)) == GST_EVENT_EOS) {
         tap.m_state.complete = true;
     }
-    return tap.m_state.content == Content::Playlist ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+    return tap.m_state.IsTakenOut() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
 void DownloadTap::Read(ByteView bytes) {
     if (m_state.complete) return;
     m_state.received += bytes.size();
-    if (m_state.content == Content::Unknown || m_state.content == Content::Playlist) m_text += AsText(bytes);
-    if (m_state.content == Content::Unknown) m_state.content = Classify(m_text);
-    if (m_state.content == Content::Playlist && m_text.size() >= kLongestPlaylist) m_state.complete = true;
+    if (m_state.content != Content::Stream) m_kept += AsText(bytes);
+    if (m_state.content == Content::Unknown) m_state.content = Classify(m_kept);
+    if (m_kept.size() >= kMostTakenOut) m_state.complete = true;
     for (ScriptCommand& command : m_scanner.Scan(bytes)) {
         if (m_commands.size() < kMostWaitingCommands) m_commands.push_back(std::move(command));
     }

@@ -1,6 +1,6 @@
-// Looks at a download on its way into the pipeline. It takes a playlist out, since the URL must be fetched only once
-// (the server counts an ad as shown), and it finds the script commands, which the demultiplexer passes over. The
-// source's thread feeds it and the main-loop thread asks; it must outlive the source's run.
+// Looks at a download on its way into the pipeline. It takes out playlists and images, which the pipeline can't play
+// and which must not be fetched twice (the server counts an ad as shown), and it finds the script commands, which the
+// demultiplexer passes over. The source's thread feeds it and the main-loop thread asks; it outlives the source's run.
 #pragma once
 
 #include <deque>
@@ -17,6 +17,8 @@ struct DownloadState {
     Content content = Content::Unknown;
     uint64_t received = 0;
     bool complete = false;
+
+    bool IsTakenOut() const { return content == Content::Playlist || content == Content::Image; }
 };
 
 class DownloadTap {
@@ -24,7 +26,8 @@ public:
     void Attach(GstElement* source);
 
     DownloadState State() const;
-    std::string PlaylistText() const;
+    // The playlist or image.
+    std::string TakenOut() const;
     // Those that are due when the stream has played up to `position`.
     std::vector<ScriptCommand> TakeCommands(Milliseconds position);
 
@@ -34,7 +37,7 @@ private:
 
     mutable std::mutex m_mutex;
     DownloadState m_state;
-    std::string m_text;  // the first bytes, or all of a playlist
+    std::string m_kept;  // the first bytes, or all that is taken out
     ScriptScanner m_scanner;
     std::deque<ScriptCommand> m_commands;
 };

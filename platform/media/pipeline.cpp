@@ -28,6 +28,14 @@ bool HasHeader(const GstStructure* headers, std::string_view name) {
     return false;
 }
 
+// FFmpeg's demultiplexers can hang on a download so that the pipeline never stops. ASF and RealMedia have their own.
+int ChooseElement(GstElement* /*bin*/, GstPad* /*pad*/, GstCaps* /*caps*/, GstElementFactory* factory,
+                  gpointer /*data*/) {
+    constexpr int kTry = 0;
+    constexpr int kSkip = 2;
+    return std::string_view(GST_OBJECT_NAME(factory)).starts_with("avdemux_") ? kSkip : kTry;
+}
+
 Milliseconds ToMilliseconds(gint64 nanoseconds) {
     return std::chrono::duration_cast<Milliseconds>(std::chrono::nanoseconds(nanoseconds));
 }
@@ -63,10 +71,16 @@ void Pipeline::Open(const std::string& url, VideoArea& area) {
     g_object_set(m_playbin.get(), "uri", url.c_str(), "video-sink", sink.get(), "buffer-size", kDownloadRoom,
                  "buffer-duration", gint64(0), nullptr);
     gst_util_set_object_arg(G_OBJECT(m_playbin.get()), "flags", "video+audio+soft-volume+deinterlace");
+    ui::Connect<&Pipeline::OnElementSetup>(m_playbin.get(), "element-setup", this);
     ui::Connect<&Pipeline::OnSourceSetup>(m_playbin.get(), "source-setup", this);
     if (gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         if (ReadNews().error.empty()) m_news.error = "the pipeline doesn't start";
     }
+}
+
+void Pipeline::OnElementSetup(GstElement* element) {
+    if (std::string_view(G_OBJECT_TYPE_NAME(element)) != "GstURIDecodeBin") return;
+    g_signal_connect(element, "autoplug-select", G_CALLBACK(ChooseElement), nullptr);
 }
 
 // Patience and reconnecting are decided above: the source's own retry would ask a live stream for a byte range.

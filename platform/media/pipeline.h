@@ -42,6 +42,7 @@ public:
 
 private:
     void Open(const std::string& url, VideoArea& area);
+    void OnElementSetup(GstElement* element);
     void OnSourceSetup(GstElement* source);
     void ReadError(GstMessage* message);
     void ReadHeaders(const GstStructure* report);

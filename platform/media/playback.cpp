@@ -25,9 +25,10 @@ void MakeAbsolute(std::vector<PlaylistEntry>& entries, const std::string& base) 
 
 }  // namespace
 
-Playback::Playback(std::string url, VideoArea& area) : m_url(std::move(url)), m_pipeline(m_url, area) {}
+Playback::Playback(std::string url, VideoArea& area) : m_url(std::move(url)), m_area(area), m_pipeline(m_url, area) {}
 
 Progress Playback::Advance(const Conditions& conditions) {
+    if (m_download.content == Content::Image && m_download.complete) return ShowImage(conditions);
     if (const auto outcome = Outcome(conditions.now)) return *outcome;
     WatchSupply(conditions);
     // A live stream runs on unseen during a break. It is then back at once and at the right place, whereas a new
@@ -46,7 +47,7 @@ std::optional<Progress> Playback::Outcome(Milliseconds now) {
     }
     if (!news.error.empty()) return Fail(news.error, news.lacksDecoder ? Progress::LacksDecoder : Progress::Failed);
     if (m_download.content == Content::Playlist && m_download.complete) return Progress::Finished;
-    if (news.reachedEnd && !IsImage()) return Progress::Finished;
+    if (news.reachedEnd) return Progress::Finished;
     if (HasTimedOut(now)) return Fail("the server has stopped answering");
     return std::nullopt;
 }
@@ -57,12 +58,22 @@ bool Playback::HasTimedOut(Milliseconds now) const {
     return now - *m_lastSignOfLife >= kServerPatience && (!isEndless || m_download.complete);
 }
 
+Progress Playback::ShowImage(const Conditions& conditions) {
+    if (!m_image) {
+        auto image = ui::Image::Decode(m_pipeline.Tap().TakenOut());
+        if (!image) return Fail("the image can't be decoded");
+        m_image.emplace(std::move(*image), m_area);
+    }
+    m_image->SetOutput(conditions);
+    return Progress::Playing;
+}
+
 void Playback::WatchSupply(const Conditions& conditions) {
     if (m_progress == Progress::Playing) {
         if (!m_download.complete && m_pipeline.Lateness() > kLongestLateness) m_progress = Progress::Buffering;
         return;
     }
-    if (m_download.content == Content::Stream || IsImage()) m_progress = Progress::Buffering;
+    if (m_download.content == Content::Stream) m_progress = Progress::Buffering;
     if (!m_pipeline.IsReady()) return;
     if (!m_bufferedAt) {
         m_bufferedAt = conditions.now + std::max(conditions.bufferingTime, m_hasPlayed ? kRefillTime : 0ms);
@@ -92,7 +103,7 @@ bool Playback::WasCutOff() const {
 
 std::optional<Playlist> Playback::FetchedPlaylist() {
     if (m_download.content != Content::Playlist) return std::nullopt;
-    Playlist playlist = ParsePlaylist(m_pipeline.Tap().PlaylistText());
+    Playlist playlist = ParsePlaylist(m_pipeline.Tap().TakenOut());
     const std::string& redirectedTo = m_pipeline.News().redirectedTo;
     const std::string& base = redirectedTo.empty() ? m_url : redirectedTo;
     MakeAbsolute(playlist.entries, base);

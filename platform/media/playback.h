@@ -3,6 +3,7 @@
 
 #include "platform/media/pipeline.h"
 #include "platform/media/playlist.h"
+#include "platform/media/still_image.h"
 
 namespace qel::media {
 
@@ -15,7 +16,7 @@ public:
     // Those that the playing has reached.
     std::vector<ScriptCommand> TakeCommands();
 
-    bool IsImage() const { return m_download.content == Content::Image; }
+    bool IsImage() const { return m_image.has_value(); }
     // For a playback that is over: the server of an endless stream has hung up.
     bool WasCutOff() const;
     // For a playback that has finished: the playlist that the URL turned out to be, with absolute URLs.
@@ -24,11 +25,14 @@ public:
 private:
     std::optional<Progress> Outcome(Milliseconds now);
     bool HasTimedOut(Milliseconds now) const;
+    Progress ShowImage(const Conditions& conditions);
     void WatchSupply(const Conditions& conditions);
     Progress Fail(std::string_view reason, Progress outcome = Progress::Failed) const;
 
     const std::string m_url;
+    VideoArea& m_area;
     Pipeline m_pipeline;
+    std::optional<StillImage> m_image;
     DownloadState m_download;
     Progress m_progress = Progress::Opening;
     bool m_hasPlayed = false;

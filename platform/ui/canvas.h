@@ -34,7 +34,7 @@ private:
 
 class Image {
 public:
-    // From the contents of an SVG or PNG file.
+    // From the contents of an image file, such as SVG, PNG or JPEG.
     static std::optional<Image> Decode(std::string_view contents);
 
     Size GetSize() const;
