@@ -20,10 +20,12 @@ public:
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
             ::setenv(name, m_home.Get().c_str(), 1);
         }
+        // It opens its files some seconds after the start, which would upset a count of descriptors.
+        ::setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", 1);
         InstallBrowser();
     }
 
-    Picture Shoot() const { return m_screen.Shoot(); }
+    Picture Shoot(const Rect& region) const { return m_screen.Shoot(region); }
 
 private:
     void InstallBrowser() const {
@@ -66,12 +68,8 @@ void UseDesktop() {
     TheDesktop();
 }
 
-Picture Screenshot() {
-    return TheDesktop().Shoot();
-}
-
 Picture Screenshot(const Rect& region) {
-    return Screenshot().Crop(region);
+    return TheDesktop().Shoot(region);
 }
 
 testing::AssertionResult Shows(const Rect& region, const std::function<bool(const Picture&)>& wanted) {

@@ -13,8 +13,7 @@ using screen::Rgb;
 // session bus, and its default browser only takes notes. Call it before the first window and the first thread.
 void UseDesktop();
 
-Picture Screenshot();
-Picture Screenshot(const Rect& region);
+Picture Screenshot(const Rect& region = screen::kWholeScreen);
 
 // Runs this thread's main loop until `wanted` holds for a screenshot of the region. When patience ends first, the
 // failure names a file with the whole screen.

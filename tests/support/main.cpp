@@ -13,12 +13,21 @@ namespace {
 
 constexpr const char* kInsideMark = "QEL_TEST_ISOLATED";
 
+// For the restarted program and for all that it starts. Options that are set already go last, and so hold.
+void UseSuppressions(const char* variable, std::string_view file) {
+    const std::string options = fmt::format("suppressions='{}/{}':print_suppressions=0:{}", QEL_SUPPORT_FOLDER, file,
+                                            EnvironmentVariable(variable).value_or(""));
+    ::setenv(variable, options.c_str(), 1);
+}
+
 [[noreturn]] void RestartInNamespaces(int argc, char** argv) {
     ::setenv(kInsideMark, "1", 1);
     ::setenv("PATH", (EnvironmentVariable("PATH").value_or("/usr/bin") + ":/usr/sbin").c_str(), 1);
     for (const char* name : {"QEL_DEPLOYMENT", "DISPLAY", "WAYLAND_DISPLAY", "http_proxy", "all_proxy", "ALL_PROXY"}) {
         ::unsetenv(name);
     }
+    UseSuppressions("LSAN_OPTIONS", "lsan.supp");
+    UseSuppressions("TSAN_OPTIONS", "tsan.supp");
     std::vector<const char*> command{"unshare", "-rnm", "sh", "-c", R"(ip link set lo up && exec "$@")", "sh"};
     command.insert(command.end(), argv, argv + argc + 1);
     ::execvp(command[0], const_cast<char**>(command.data()));

@@ -18,19 +18,22 @@ Process StartServer(Size size, const Path& folder) {
 }
 
 // The frame buffer is an X window dump: a header of 32-bit words, a colour table, then 32 bits a pixel.
-Picture ParseWindowDump(ByteView dump) {
+Picture ParseWindowDump(ByteView dump, const Rect& region) {
     enum Word { HeaderSize = 0, Width = 4, Height = 5, ColorCount = 19 };
     constexpr size_t kColorEntrySize = 12;
     ByteReader header(dump);
     std::array<uint32_t, ColorCount + 1> words{};
     for (uint32_t& word : words) word = header.U32();
 
-    ByteReader body(dump, std::endian::native);
-    body.Skip(words[HeaderSize] + words[ColorCount] * kColorEntrySize);
-    const ByteView pixels = body.Take(sizeof(Rgb) * words[Width] * words[Height]);
-    if (pixels.empty()) return {};
-    Picture picture{{int(words[Width]), int(words[Height])}, std::vector<Rgb>(pixels.size() / sizeof(Rgb))};
-    std::ranges::copy(pixels, std::as_writable_bytes(std::span(picture.pixels)).begin());
+    const Rect inside = region.Within({0, 0, int(words[Width]), int(words[Height])});
+    const size_t firstPixel = words[HeaderSize] + words[ColorCount] * kColorEntrySize;
+    Picture picture{{inside.width, inside.height}, std::vector<Rgb>(size_t(inside.width) * inside.height)};
+    auto* out = reinterpret_cast<std::byte*>(picture.pixels.data());
+    for (int y = inside.y; y < inside.Bottom(); ++y) {
+        ByteReader row(dump);
+        row.Skip(firstPixel + (size_t(y) * words[Width] + inside.x) * sizeof(Rgb));
+        out = std::ranges::copy(row.Take(inside.width * sizeof(Rgb)), out).out;
+    }
     for (Rgb& pixel : picture.pixels) pixel &= 0xFFFFFF;
     return picture;
 }
@@ -43,8 +46,8 @@ VirtualScreen::VirtualScreen(Size size) : m_server(StartServer(size, m_folder.Ge
     m_display = ":" + *number;
 }
 
-Picture VirtualScreen::Shoot() const {
-    return ParseWindowDump(AsBytes(ReadFile(m_folder.Get() / "Xvfb_screen0").value_or("")));
+Picture VirtualScreen::Shoot(const Rect& region) const {
+    return ParseWindowDump(AsBytes(ReadFile(m_folder.Get() / "Xvfb_screen0").value_or("")), region);
 }
 
 }  // namespace qel::screen

@@ -7,6 +7,8 @@
 
 namespace qel::screen {
 
+inline constexpr Rect kWholeScreen{0, 0, INT16_MAX, INT16_MAX};
+
 class VirtualScreen {
 public:
     // Throws std::runtime_error when the server doesn't start.
@@ -14,7 +16,7 @@ public:
 
     // The value for DISPLAY.
     const std::string& Display() const { return m_display; }
-    Picture Shoot() const;
+    Picture Shoot(const Rect& region = kWholeScreen) const;
 
 private:
     TemporaryFolder m_folder;
