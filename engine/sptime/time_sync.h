@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/sio/link_type.h"
+#include "engine/sptime/service_messages.h"
 #include "engine/sptime/sptime.h"
 #include "platform/os/deployment.h"
 #include "platform/os/worker.h"
@@ -11,6 +12,11 @@ namespace qel::engine {
 
 inline constexpr int kErrNoTimeWithUdp = -102;
 inline constexpr int kErrNoTimeWithoutUdp = -103;
+
+// How far the service's clock is ahead of the local time, if both ways took equally long.
+uint32_t ClockLead(const TimeMessage& reply, uint32_t replyArrived);
+// The mean of one or more wrapping values that lie close together.
+uint32_t AverageLead(std::span<const uint32_t> samples);
 
 class TimeSync {
 public:
@@ -26,7 +32,6 @@ public:
 
 private:
     void sptime_resync_thread(LinkType linkType, std::stop_token stop);
-    // How far the service's clock is ahead of the local time.
     std::optional<uint32_t> timesrv_sample(std::stop_token stop);
 
     sptime& m_clock;

@@ -4,6 +4,7 @@
 #include <net/if.h>
 #include <netpacket/packet.h>
 
+#include <climits>
 #include <memory>
 
 #include "platform/os/socket.h"
@@ -36,12 +37,21 @@ std::vector<HardwareAddress> GetMacAddress() {
     return addresses;
 }
 
+std::optional<Endpoint> LocalEndpointTowards(Endpoint destination) {
+    Socket probe = Socket::Udp();  // connecting a datagram socket only chooses its route
+    return probe.Connect(destination) ? probe.LocalEndpoint() : std::nullopt;
+}
+
 std::optional<Ipv4Address> LocalAddressTowards(Ipv4Address destination) {
     constexpr uint16_t kDiscardPort = 9;
-    Socket probe = Socket::Udp();  // connecting a datagram socket only chooses its route
-    const auto local = probe.Connect({destination, kDiscardPort}) ? probe.LocalEndpoint() : std::nullopt;
+    const auto local = LocalEndpointTowards({destination, kDiscardPort});
     if (!local) return std::nullopt;
     return local->address;
+}
+
+std::string HostName() {
+    std::array<char, HOST_NAME_MAX + 1> name{};
+    return ::gethostname(name.data(), name.size() - 1) == 0 ? name.data() : "";
 }
 
 Connectivity QueryConnectivity() {

@@ -15,6 +15,11 @@ std::vector<HardwareAddress> GetMacAddress();
 
 // The address of the interface that leads to `destination`; none without a route.
 std::optional<Ipv4Address> LocalAddressTowards(Ipv4Address destination);
+// The same, with the port that a datagram socket was given for it.
+std::optional<Endpoint> LocalEndpointTowards(Endpoint destination);
+
+// This machine's own name; empty when it has none.
+std::string HostName();
 
 enum class Connectivity { Unknown, Offline, Online };
 
