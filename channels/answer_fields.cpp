@@ -4,28 +4,22 @@
 
 #include "platform/os/log.h"
 #include "platform/os/text.h"
-#include "platform/os/unicode.h"
 
 namespace qel::channels {
 
 const CXmlElement* RootNamed(const CXmlDocument& answer, std::string_view name) {
     const CXmlElement* root = answer.GetRoot();
-    return root != nullptr && EqualsNoCase(WideToNarrow(root->Name()), name) ? root : nullptr;
-}
-
-bool HasAttribute(const CXmlElement& element, std::u16string_view name, std::string_view value) {
-    const auto actual = element.NarrowAttribute(name);
-    return actual && EqualsNoCase(*actual, value);
+    return root != nullptr && root->IsNamed(name) ? root : nullptr;
 }
 
 bool CheckResult(const CXmlElement& root, std::string_view reader) {
-    if (HasAttribute(root, u"result", "success")) return true;
+    if (root.AttributeIs(u"result", "success")) return true;
     Log("{} - XML file is not download successfully.", reader);
     return false;
 }
 
 bool CheckDocver(const CXmlElement& root, std::string_view expected, std::string_view reader) {
-    if (HasAttribute(root, u"docver", expected)) return true;
+    if (root.AttributeIs(u"docver", expected)) return true;
     if (root.AttributeValue(u"docver")) Log("{} - docver isn't correct.", reader);
     return false;
 }

@@ -6,9 +6,8 @@
 
 namespace qel::channels {
 
-// Both compare without regard to case. The root is null when it has another name, or when nothing is loaded.
+// Compares without regard to case. The root is null when it has another name, or when nothing is loaded.
 const CXmlElement* RootNamed(const CXmlDocument& answer, std::string_view name);
-bool HasAttribute(const CXmlElement& element, std::u16string_view name, std::string_view value);
 
 // These two log what is wrong under the name of the `reader`.
 bool CheckResult(const CXmlElement& root, std::string_view reader);

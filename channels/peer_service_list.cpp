@@ -17,7 +17,7 @@ std::string PeerServiceUrl(std::string_view host, uint16_t port) {
 
 std::optional<std::vector<std::string>> ParsePeerServices(const CXmlDocument& answer) {
     const CXmlElement* root = RootNamed(answer, kPeerServicesRoot);
-    if (root == nullptr || !HasAttribute(*root, u"result", "success")) return std::nullopt;
+    if (root == nullptr || !root->AttributeIs(u"result", "success")) return std::nullopt;
 
     std::vector<std::string> urls;
     for (const CXmlElement& element : root->Children()) {

@@ -26,8 +26,8 @@ std::optional<std::string> ReadNewerVersion(const CXmlElement& root, std::string
 }
 
 ListResult ReadType(const CXmlElement& root) {
-    if (HasAttribute(root, u"type", "full")) return ListResult::Full;
-    if (HasAttribute(root, u"type", "increment")) return ListResult::Increment;
+    if (root.AttributeIs(u"type", "full")) return ListResult::Full;
+    if (root.AttributeIs(u"type", "increment")) return ListResult::Increment;
     if (root.AttributeValue(u"type")) Log("{} - type isn't correct.", kReader);
     return ListResult::Refused;
 }
@@ -74,7 +74,7 @@ private:
     bool ParseChannelChange(const CXmlElement& element) {
         const auto key = ReadChannelKey(element);
         if (!key) return false;
-        if (!HasAttribute(element, u"I", "D")) return AddOrChangeChannel(element, *key);
+        if (!element.AttributeIs(u"I", "D")) return AddOrChangeChannel(element, *key);
         if (!m_store.m_channels.contains(key->Id())) return false;
         m_store.DeleteChannel(key->Id());
         return true;
@@ -123,8 +123,8 @@ private:
         if (!info) return false;
         for (const CXmlElement& child : element.Children()) {
             if (const auto channel = ReadMember(child)) {
-                if (HasAttribute(child, u"I", "A")) m_store.JoinGroup(*channel, info->id);
-                if (HasAttribute(child, u"I", "D")) m_store.LeaveGroup(*channel, info->id);
+                if (child.AttributeIs(u"I", "A")) m_store.JoinGroup(*channel, info->id);
+                if (child.AttributeIs(u"I", "D")) m_store.LeaveGroup(*channel, info->id);
             } else {
                 ParseGroupChange(child, info->id);
             }

@@ -15,13 +15,9 @@ namespace {
 // The page stands still until the locator has answered.
 constexpr HttpTimeouts kLocatorTimeouts{.connect = 3s, .stall = 5s, .total = 10s};
 
-bool AttributeIs(const CXmlElement& element, std::u16string_view name, std::string_view value) {
-    return EqualsNoCase(element.NarrowAttribute(name).value_or(""), value);
-}
-
 std::optional<ServiceAddressInfo> ReadConfiguredLocator(const Path& file) {
     CXmlDocument document;
-    if (!document.Load(file) || !AttributeIs(*document.GetRoot(), u"app", kAppName)) return std::nullopt;
+    if (!document.Load(file) || !document.GetRoot()->AttributeIs(u"app", kAppName)) return std::nullopt;
     const CXmlElement* element = document.GetRoot()->Child(u"Locator");
     CServiceAddress locator;
     locator.name = "Locator Service";
@@ -43,7 +39,7 @@ int CServiceDirectory::ParseLocationResponse(std::string_view hex) {
     CXmlDocument document;
     if (answer.find("<X_GET_SERVICE_LOCATION_RESPONSE") == std::string::npos ||
         document.LoadBuffer(answer) != CXmlDocument::Result::Loaded ||
-        !AttributeIs(*document.GetRoot(), u"result", "success")) {
+        !document.GetRoot()->AttributeIs(u"result", "success")) {
         return -1;
     }
     for (const CXmlElement& child : document.GetRoot()->Children()) {

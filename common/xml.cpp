@@ -77,6 +77,15 @@ std::string CXmlElement::NarrowText() const {
     return WideToNarrow(m_text);
 }
 
+bool CXmlElement::IsNamed(std::string_view name) const {
+    return EqualsNoCase(WideToNarrow(m_name), name);
+}
+
+bool CXmlElement::AttributeIs(std::u16string_view name, std::string_view value) const {
+    const auto actual = NarrowAttribute(name);
+    return actual && EqualsNoCase(*actual, value);
+}
+
 const CXmlElement* CXmlElement::ChildAt(size_t index) const {
     return index < m_children.size() ? &m_children[index] : nullptr;
 }

@@ -23,6 +23,10 @@ public:
     std::optional<std::string> NarrowAttribute(std::u16string_view name) const;
     std::string NarrowText() const;
 
+    // These two take the given name, or value, in either letter case.
+    bool IsNamed(std::string_view name) const;
+    bool AttributeIs(std::u16string_view name, std::string_view value) const;
+
     std::span<const CXmlElement> Children() const { return m_children; }
     size_t ChildCount() const { return m_children.size(); }
     const CXmlElement* ChildAt(size_t index) const;

@@ -46,14 +46,14 @@ std::string BuildFileElement(const DownloadFileRecord& file) {
 
 bool ReadFileFacts(const CXmlElement& element, DownloadFileRecord& file) {
     for (const CXmlElement& child : element.Children()) {
-        if (IsNamed(child, "Lifetime") && !ReadLifetime(child, file)) return false;
+        if (child.IsNamed("Lifetime") && !ReadLifetime(child, file)) return false;
         if (!child.Text()) continue;
-        if (IsNamed(child, "CHID")) file.channels.push_back(NumberOf(child));
-        if (IsNamed(child, "RemoteLocation")) file.urls.push_back(child.NarrowText());
-        if (IsNamed(child, "Version")) file.version = NumberOf(child);
-        if (IsNamed(child, "Checksum")) file.checksum = child.NarrowText();
-        if (IsNamed(child, "Status")) ReadNamedValue(child, kStatusNames, file.status);
-        if (IsNamed(child, "Life")) ReadNamedValue(child, kLifeNames, file.life);
+        if (child.IsNamed("CHID")) file.channels.push_back(NumberOf(child));
+        if (child.IsNamed("RemoteLocation")) file.urls.push_back(child.NarrowText());
+        if (child.IsNamed("Version")) file.version = NumberOf(child);
+        if (child.IsNamed("Checksum")) file.checksum = child.NarrowText();
+        if (child.IsNamed("Status")) ReadNamedValue(child, kStatusNames, file.status);
+        if (child.IsNamed("Life")) ReadNamedValue(child, kLifeNames, file.life);
     }
     return !file.urls.empty();
 }
@@ -77,8 +77,8 @@ SavedList ParseList(const CXmlElement& element, std::string_view typeName, const
     SavedList list{.type = kind != nullptr ? kind->type : FileType::ChannelPicture,
                    .updated = TimeAttribute(element, u"updated")};
     for (const CXmlElement& child : element.Children()) {
-        if (IsNamed(child, "RequestTime")) ReadInterval(child, list.interval);
-        if (!IsNamed(child, "F")) continue;
+        if (child.IsNamed("RequestTime")) ReadInterval(child, list.interval);
+        if (!child.IsNamed("F")) continue;
         if (auto file = LoadFileElement(child, list.type, bases)) list.files.push_back(std::move(*file));
     }
     return list;
@@ -104,12 +104,12 @@ std::optional<SavedDatabase> ParseDatabaseXml(std::string_view text, const BaseF
     CXmlDocument document;
     if (document.LoadBuffer(text) != CXmlDocument::Result::Loaded) return std::nullopt;
     const CXmlElement& root = *document.GetRoot();
-    if (!IsNamed(root, "DownloadFileDatabase") || !root.AttributeValue(u"version")) return std::nullopt;
+    if (!root.IsNamed("DownloadFileDatabase") || !root.AttributeValue(u"version")) return std::nullopt;
 
     SavedDatabase database{.timestamp = TimeAttribute(root, u"timestamp")};
     for (const CXmlElement& child : root.Children()) {
         const auto typeName = child.NarrowAttribute(u"type");
-        if (IsNamed(child, "FILES") && typeName) database.lists.push_back(ParseList(child, *typeName, bases));
+        if (child.IsNamed("FILES") && typeName) database.lists.push_back(ParseList(child, *typeName, bases));
     }
     return database;
 }

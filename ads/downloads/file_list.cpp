@@ -3,7 +3,6 @@
 #include "ads/downloads/xml_reading.h"
 #include "platform/os/log.h"
 #include "platform/os/product.h"
-#include "platform/os/text.h"
 
 namespace qel::ads {
 namespace {
@@ -15,21 +14,20 @@ struct Place {
 };
 
 Place PlaceOf(const CXmlElement& element, Place place, const BaseFolders& bases) {
-    const std::string baseDir = element.NarrowAttribute(u"basedir").value_or("");
-    if (EqualsNoCase(baseDir, "UserHomeDirectory")) place.base = bases.User();
-    if (EqualsNoCase(baseDir, "ApplicationRootDirectory")) place.base = bases.Application();
+    if (element.AttributeIs(u"basedir", "UserHomeDirectory")) place.base = bases.User();
+    if (element.AttributeIs(u"basedir", "ApplicationRootDirectory")) place.base = bases.Application();
     place.localDir = element.NarrowAttribute(u"localdir").value_or(place.localDir);
     return place;
 }
 
 bool ReadFileFacts(const CXmlElement& element, DownloadFileEntry& entry) {
     for (const CXmlElement& child : element.Children()) {
-        if (IsNamed(child, "L") && !ReadLifetime(child, entry)) return false;
+        if (child.IsNamed("L") && !ReadLifetime(child, entry)) return false;
         if (!child.Text()) continue;
-        if (IsNamed(child, "CHID")) entry.channels.push_back(NumberOf(child));
-        if (IsNamed(child, "U")) entry.urls.push_back(child.NarrowText());
-        if (IsNamed(child, "V")) entry.version = NumberOf(child);
-        if (IsNamed(child, "C")) entry.checksum = child.NarrowText();
+        if (child.IsNamed("CHID")) entry.channels.push_back(NumberOf(child));
+        if (child.IsNamed("U")) entry.urls.push_back(child.NarrowText());
+        if (child.IsNamed("V")) entry.version = NumberOf(child);
+        if (child.IsNamed("C")) entry.checksum = child.NarrowText();
     }
     entry.life = entry.HasLifetime() ? Life::Unactived : Life::Actived;
     return !entry.urls.empty();
@@ -61,8 +59,8 @@ FileList ParseFiles(const CXmlElement& files, const FileKind& kind, const BaseFo
     if (const CXmlElement* noFile = FindChild(files, "NF")) list.channelsWithoutFile = ChannelsOf(*noFile);
     const Place place = PlaceOf(files, {bases.Application(), std::string(kind.defaultFolder)}, bases);
     for (const CXmlElement& child : files.Children()) {
-        if (IsNamed(child, "R")) ReadInterval(child, list.interval);
-        if (!IsNamed(child, "F")) continue;
+        if (child.IsNamed("R")) ReadInterval(child, list.interval);
+        if (!child.IsNamed("F")) continue;
         if (auto entry = ParseFileElement(child, kind.type, PlaceOf(child, place, bases))) {
             list.files.push_back(std::move(*entry));
         }

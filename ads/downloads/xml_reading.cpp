@@ -3,7 +3,6 @@
 #include "ads/downloads/time_text.h"
 #include "platform/os/log.h"
 #include "platform/os/text.h"
-#include "platform/os/unicode.h"
 
 namespace qel::ads {
 
@@ -17,24 +16,20 @@ AnswerError LoadResponse(CXmlDocument& document, std::string_view answer, std::s
         Log("{} - Failed to load xml content '{}'.", caller, answer.substr(0, kLoggedLength));
         return AnswerError::Malformed;
     }
-    if (!IsNamed(*document.GetRoot(), rootName)) {
+    if (!document.GetRoot()->IsNamed(rootName)) {
         Log("{} - XML root name is not correct.", caller);
         return AnswerError::WrongRoot;
     }
-    if (!EqualsNoCase(document.GetRoot()->NarrowAttribute(u"result").value_or(""), "success")) {
+    if (!document.GetRoot()->AttributeIs(u"result", "success")) {
         Log("{} - XML file is not download successfully.", caller);
         return AnswerError::NotSuccess;
     }
     return AnswerError::None;
 }
 
-bool IsNamed(const CXmlElement& element, std::string_view name) {
-    return EqualsNoCase(WideToNarrow(element.Name()), name);
-}
-
 const CXmlElement* FindChild(const CXmlElement& parent, std::string_view name) {
     for (const CXmlElement& child : parent.Children()) {
-        if (IsNamed(child, name)) return &child;
+        if (child.IsNamed(name)) return &child;
     }
     return nullptr;
 }

@@ -21,7 +21,6 @@ enum class AnswerError {
 AnswerError LoadResponse(CXmlDocument& document, std::string_view answer, std::string_view rootName,
                          std::string_view caller);
 
-bool IsNamed(const CXmlElement& element, std::string_view name);
 // The first of that name.
 const CXmlElement* FindChild(const CXmlElement& parent, std::string_view name);
 

@@ -15,10 +15,10 @@ constexpr std::string_view kInfoCaller = "CAdsUpdater::ParseADInfoMsg";
 
 void ReadVersions(const CXmlElement& root, AdVersionList& list) {
     for (const CXmlElement& child : root.Children()) {
-        if (IsNamed(child, "R") && child.Text()) list.interval = child.IntValue();
+        if (child.IsNamed("R") && child.Text()) list.interval = child.IntValue();
         const auto id = child.NarrowAttribute(u"ID");
         const auto version = child.NarrowAttribute(u"V");
-        if (IsNamed(child, "AD") && id && version) list.ads.emplace(NumberOf(*id), NumberOf(*version));
+        if (child.IsNamed("AD") && id && version) list.ads.emplace(NumberOf(*id), NumberOf(*version));
     }
 }
 
@@ -65,7 +65,7 @@ std::optional<AdRecord> ParseAd(const CXmlElement& element) {
     }
 
     for (const CXmlElement& url : urls->Children()) {
-        if (IsNamed(url, "U") && url.Text()) ad.urls.emplace(*url.Text());
+        if (url.IsNamed("U") && url.Text()) ad.urls.emplace(*url.Text());
     }
     ad.fileVersion = ChildNumber(element, "FV");
     ad.fileSize = ChildNumber(element, "S");
@@ -93,9 +93,9 @@ AnswerError ParseADVersionMsg(std::string_view answer, AdVersionList& list) {
     const auto version = TimeAttribute(root, u"version");
     if (!version) return AnswerError::BadVersion;
 
-    const auto type = root.NarrowAttribute(u"type");
-    if (!type) Log("{} - AD version message type is EMPTY. New version is default.", kVersionCaller);
-    list = {.version = uint32_t(*version), .unchanged = type && EqualsNoCase(*type, "UC")};
+    if (!root.AttributeValue(u"type"))
+        Log("{} - AD version message type is EMPTY. New version is default.", kVersionCaller);
+    list = {.version = uint32_t(*version), .unchanged = root.AttributeIs(u"type", "UC")};
     if (list.unchanged) {
         Log("{} - AD version message type is UC(Unchanged).", kVersionCaller);
     } else {
@@ -118,7 +118,7 @@ AnswerError ParseADInfoMsg(std::string_view answer, std::vector<AdRecord>& ads) 
     const AnswerError error = LoadResponse(document, answer, "X_GET_AD_INFO_LIST_RESPONSE", kInfoCaller);
     if (error != AnswerError::None) return error;
     for (const CXmlElement& child : document.GetRoot()->Children()) {
-        if (!IsNamed(child, "AD")) continue;
+        if (!child.IsNamed("AD")) continue;
         if (auto ad = ParseAd(child)) ads.push_back(std::move(*ad));
     }
     return AnswerError::None;
