@@ -14,6 +14,13 @@ void DescribeOptions(CLI::App& app, Options& options) {
            "The address to serve on (default 127.0.0.1)")
         ->check(CLI::ValidIPV4);
     app.add_option("--web-port", options.webPort, "The port of the web services (default: any free one)");
+    auto* offset = app.add_option_function<int64_t>(
+        "--clock-offset", [&](int64_t ms) { options.clockOffset = Milliseconds(ms); },
+        "Set the network clock off from this machine's by so many milliseconds");
+    app.add_option_function<uint32_t>(
+           "--clock-wraps-in", [&](uint32_t ms) { options.clockWrapsIn = Milliseconds(ms); },
+           "Start the network clock so many milliseconds before its 32 bits wrap")
+        ->excludes(offset);
     const std::map<std::string, StartAds> startAds{
         {"all", StartAds::All},     {"image", StartAds::Image},         {"html", StartAds::Html},
         {"video", StartAds::Video}, {"special", StartAds::SpecialOnly}, {"none", StartAds::None}};

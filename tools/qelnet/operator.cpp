@@ -7,7 +7,12 @@
 
 namespace qel::qelnet {
 
-Operator::Operator(const Options& options) : m_web({options.address, options.webPort}), m_tracker(m_web, options), m_channels(m_web, options) {
+Operator::Operator(const Options& options)
+    : m_clock(options),
+      m_networkServices(options.address, m_clock),
+      m_web({options.address, options.webPort}),
+      m_tracker(m_web, options),
+      m_channels(m_web, options) {
     AddLocator(m_web, options);
     AddAdService(m_web, options);
     AddDownloadService(m_web);

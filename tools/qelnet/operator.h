@@ -3,6 +3,7 @@
 
 #include "tools/qelnet/ad_tracker.h"
 #include "tools/qelnet/channel_service.h"
+#include "tools/qelnet/network_services.h"
 #include "tools/qelnet/options.h"
 #include "tools/qelnet/web_server.h"
 
@@ -19,6 +20,8 @@ public:
     ChannelService& Channels() { return m_channels; }
 
 private:
+    OperatorClock m_clock;
+    NetworkServices m_networkServices;
     WebServer m_web;
     AdTracker m_tracker;
     ChannelService m_channels;
