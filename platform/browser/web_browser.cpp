@@ -71,6 +71,7 @@ private:
         m_objects.emplace(Handle(), PageObjects::Policy{allowsClass, [this] { return External(); }});
         m_view.emplace(Handle(), static_cast<Client&>(*this));
         if (m_role == Role::InsideControl) m_view->SetBlackBackground();  // no white flash over the video
+        if (m_role == Role::Container) m_view->TakeFocus();
     }
 
     void OnDestroy() {

@@ -40,6 +40,7 @@ public:
     void SetStyleSheet(const std::string& css);
     // What shows until a page has painted; white at first.
     void SetBlackBackground();
+    void TakeFocus() { gtk_widget_grab_focus(m_widget.get()); }
 
 private:
     WebKitWebView* View() const { return WEBKIT_WEB_VIEW(m_widget.get()); }

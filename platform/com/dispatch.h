@@ -101,7 +101,8 @@ HRESULT Call(Result (Class::*member)(Parameters...), IDispatch& object, std::spa
         if (arguments.size() != (decltype(slots)::kArguments + ... + 0)) return DISP_E_BADPARAMCOUNT;
         [[maybe_unused]] const VARIANT* next = arguments.data();
         HRESULT status = S_OK;
-        if ((Failed(status = slots.Fill(next)) || ...)) return status;
+        ((status = Failed(status) ? status : slots.Fill(next)), ...);
+        if (Failed(status)) return status;
         auto& target = dynamic_cast<Class&>(object);
         if constexpr (std::is_void_v<Result>) {
             (target.*member)(slots.Pass()...);

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include "localserver/ad_pages.h"
 #include "platform/os/text.h"
 #include "tests/host/test_control.h"
 #include "tests/support/hosted_page.h"
@@ -115,6 +116,20 @@ TEST_F(HtmlWindow, AnswersANavigationErrorWithTheWelcomePageAndStopsSendingLinks
         ASSERT_TRUE(Shows(kView, kBlue, 1)) << url;
     }
     EXPECT_THAT(OpenedOutside(), IsEmpty());
+
+    m_window.WriteHtml(fmt::format("<script>location = '{}'</script>", kDeadUrl));
+    EXPECT_TRUE(Shows(kView, IsOneLinkPage));
+}
+
+TEST_F(HtmlWindow, FitsAnImageAdToTheWindow) {
+    const HttpServer images([](const HttpRequest& /*request*/) {
+        return HttpAnswer{
+            .body = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" style="background: lime"/>)",
+            .contentType = "image/svg+xml"};
+    });
+    m_window.WriteHtml(localserver::BuildAdPage("png", images.Url("/co"), ""));
+    EXPECT_TRUE(Shows({100, 0, 200, 200}, kGreen, 0.95));
+    EXPECT_TRUE(Shows({0, 0, 95, 200}, 0x000000, 1));
 }
 
 TEST_F(HtmlWindow, LoadsWhileHiddenAndFillsItsNewSize) {
