@@ -1,0 +1,56 @@
+// A real qelpeer on the main channel, and a player on its port.
+#pragma once
+
+#include "platform/os/socket.h"
+#include "tests/support/support.h"
+
+namespace qel::test {
+
+class Viewer {
+public:
+    // `settings` is the text of its qelplayer.ini.
+    explicit Viewer(const std::string& name, std::string_view settings = "");
+
+    // The arguments of every status with this code so far.
+    std::vector<std::string> Statuses(int code) const;
+    // Waits for the `count`th code 7, and gives the player port that it names; 0 when it doesn't come.
+    uint16_t WaitUntilPlayable(size_t count = 1) const;
+    bool WaitUntilBufferIsFull() const;
+    // Gives the exit code.
+    std::optional<int> Interrupt();
+
+    std::string Log() const;
+    Process& Program() { return m_program; }
+
+private:
+    Path m_folder;
+    Process m_program;
+};
+
+class Player {
+public:
+    explicit Player(uint16_t port);
+
+    // Reads until it has `size` bytes after the status line. False when it was closed, or nothing came for too long.
+    bool ReadUntil(size_t size);
+    // False when the port didn't close it within that many bytes.
+    bool ReadUntilClosed(size_t mostBytes);
+
+    // What came after the status line.
+    std::string_view Stream() const;
+
+private:
+    Socket m_socket = Socket::Tcp();
+    std::string m_received;
+    bool m_closed = false;
+};
+
+// Whether `stream` is a header of `recording` and then an unbroken run of the packets that followed it there.
+testing::AssertionResult IsExcerptOf(std::string_view stream, std::string_view recording);
+
+// Whether ffmpeg decodes that many seconds of pictures of the size, and their sound, from the first key frame on, with
+// none missing and without a complaint.
+testing::AssertionResult Decodes(std::string_view stream, std::chrono::seconds length,
+                                 std::string_view pictureSize = "640x360");
+
+}  // namespace qel::test
