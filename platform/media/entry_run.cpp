@@ -41,7 +41,7 @@ Progress EntryRun::AdvancePlayback(const Conditions& conditions) {
 
 Progress EntryRun::Conclude(Progress outcome, Milliseconds now) {
     auto playlist = outcome == Progress::Finished ? m_playback->FetchedPlaylist() : std::nullopt;
-    const bool wasCutOff = m_playback->WasCutOff();
+    const bool wasCutOff = outcome != Progress::LacksDecoder && m_playback->WasCutOff();
     m_playback.reset();
 
     if (playlist) {

@@ -5,13 +5,12 @@
 namespace qel::media {
 namespace {
 
-using Ending = PipelineNews::Ending;
-
 constexpr auto kServerPatience = 20s;
 // Data that comes later than this would only ever be thrown away, so the clock is stopped for it.
 constexpr auto kLongestLateness = 400ms;
 // After running dry it gathers more than at the start, so that a weak supply gives few stalls and not a stutter.
 constexpr Milliseconds kRefillTime = 1s;
+constexpr size_t kMostWaitingCommands = 256;
 
 void MakeAbsolute(std::vector<PlaylistEntry>& entries, const std::string& base) {
     constexpr auto kFlags = GUriFlags(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED);
@@ -25,60 +24,74 @@ void MakeAbsolute(std::vector<PlaylistEntry>& entries, const std::string& base) 
 
 }  // namespace
 
-Playback::Playback(std::string url, VideoArea& area) : m_url(std::move(url)), m_area(area), m_pipeline(m_url, area) {}
+Playback::Playback(std::string url, VideoArea& area) : m_url(std::move(url)), m_area(area), m_download(m_url) {}
 
 Progress Playback::Advance(const Conditions& conditions) {
-    if (m_download.content == Content::Image && m_download.complete) return ShowImage(conditions);
-    if (const auto outcome = Outcome(conditions.now)) return *outcome;
-    WatchSupply(conditions);
-    // A live stream runs on unseen during a break. It is then back at once and at the right place, whereas a new
-    // connection would start at the oldest block that the server has.
-    const bool waitsOutBreak = conditions.interrupted && m_pipeline.News().ending == Ending::Length;
-    m_pipeline.SetOutput(conditions, m_hasPlayed);
-    m_pipeline.SetRunning(m_progress == Progress::Playing && !conditions.paused && !waitsOutBreak);
-    return m_progress;
-}
-
-std::optional<Progress> Playback::Outcome(Milliseconds now) {
-    const DownloadState before = std::exchange(m_download, m_pipeline.Tap().State());
-    const PipelineNews& news = m_pipeline.ReadNews();
-    if (!m_lastSignOfLife || m_download.received != before.received || m_progress == Progress::Playing) {
-        m_lastSignOfLife = now;
+    const uint64_t receivedBefore = std::exchange(m_state, m_download.State()).received;
+    if (!m_lastSignOfLife || m_state.received != receivedBefore || m_progress == Progress::Playing) {
+        m_lastSignOfLife = conditions.now;
     }
-    if (!news.error.empty()) return Fail(news.error, news.lacksDecoder ? Progress::LacksDecoder : Progress::Failed);
-    if (m_download.content == Content::Playlist && m_download.complete) return Progress::Finished;
-    if (news.reachedEnd) return Progress::Finished;
-    if (HasTimedOut(now)) return Fail("the server has stopped answering");
-    return std::nullopt;
+    if (HasTimedOut(conditions.now)) return Fail("the server has stopped answering");
+    if (m_state.content == Content::Stream) return AdvanceStream(conditions);
+    if (!m_state.isOver) return Progress::Opening;
+    if (!m_state.error.empty()) return Fail(m_state.error);
+    return m_state.content == Content::Image ? ShowImage(conditions) : Progress::Finished;
 }
 
 // An endless stream may pause for any time: its server is waiting for the broadcast too.
 bool Playback::HasTimedOut(Milliseconds now) const {
-    const bool isEndless = m_pipeline.News().ending == Ending::Closing && m_download.content == Content::Stream;
-    return now - *m_lastSignOfLife >= kServerPatience && (!isEndless || m_download.complete);
+    return now - *m_lastSignOfLife >= kServerPatience && (!IsEndless() || m_state.isOver);
+}
+
+bool Playback::IsEndless() const {
+    return m_state.content == Content::Stream && m_state.ending == Ending::Closing;
 }
 
 Progress Playback::ShowImage(const Conditions& conditions) {
     if (!m_image) {
-        auto image = ui::Image::Decode(m_pipeline.Tap().TakenOut());
+        auto image = ui::Image::Decode(m_download.Take());
         if (!image) return Fail("the image can't be decoded");
         m_image.emplace(std::move(*image), m_area);
     }
     m_image->SetOutput(conditions);
-    return Progress::Playing;
+    return m_progress = Progress::Playing;
+}
+
+Progress Playback::AdvanceStream(const Conditions& conditions) {
+    if (!m_pipeline) m_pipeline.emplace(m_area);
+    const PipelineNews& news = m_pipeline->ReadNews();
+    if (!news.error.empty()) return Fail(news.error, news.lacksDecoder ? Progress::LacksDecoder : Progress::Failed);
+    if (news.reachedEnd) return m_state.error.empty() ? Progress::Finished : Fail(m_state.error);
+
+    FeedPipeline();
+    WatchSupply(conditions);
+    // A live stream runs on unseen during a break. It is then back at once and at the right place, whereas a new
+    // connection would start at the oldest block that the server has.
+    const bool waitsOutBreak = conditions.interrupted && m_state.ending == Ending::Length;
+    m_pipeline->SetOutput(conditions, m_hasPlayed);
+    m_pipeline->SetRunning(m_progress == Progress::Playing && !conditions.paused && !waitsOutBreak);
+    return m_progress;
+}
+
+// The demultiplexer passes over script commands, so they are read here on the way.
+void Playback::FeedPipeline() {
+    if (m_hasFedAll || !m_pipeline->HasRoom()) return;
+    const std::string bytes = m_download.Take();
+    for (ScriptCommand& command : m_scanner.Scan(AsBytes(bytes))) {
+        if (m_commands.size() < kMostWaitingCommands) m_commands.push_back(std::move(command));
+    }
+    m_pipeline->Feed(AsBytes(bytes));
+    m_hasFedAll = m_state.isOver;
+    if (m_hasFedAll) m_pipeline->FeedEnd();
 }
 
 void Playback::WatchSupply(const Conditions& conditions) {
-    if (m_progress == Progress::Playing) {
-        if (!m_download.complete && m_pipeline.Lateness() > kLongestLateness) m_progress = Progress::Buffering;
-        return;
-    }
-    if (m_download.content == Content::Stream) m_progress = Progress::Buffering;
-    if (!m_pipeline.IsReady()) return;
+    if (m_progress == Progress::Playing && (m_hasFedAll || m_pipeline->Lateness() <= kLongestLateness)) return;
+    if (std::exchange(m_progress, Progress::Buffering) != Progress::Buffering || !m_pipeline->IsReady()) return;
     if (!m_bufferedAt) {
         m_bufferedAt = conditions.now + std::max(conditions.bufferingTime, m_hasPlayed ? kRefillTime : 0ms);
     }
-    if (conditions.now < *m_bufferedAt && !m_download.complete) return;
+    if (conditions.now < *m_bufferedAt && !m_hasFedAll) return;
     m_bufferedAt.reset();
     m_progress = Progress::Playing;
     m_hasPlayed = true;
@@ -91,23 +104,20 @@ Progress Playback::Fail(std::string_view reason, Progress outcome) const {
 }
 
 std::vector<ScriptCommand> Playback::TakeCommands() {
-    if (m_progress != Progress::Playing) return {};
-    return m_pipeline.Tap().TakeCommands(m_pipeline.Position());
-}
-
-bool Playback::WasCutOff() const {
-    const PipelineNews& news = m_pipeline.News();
-    const bool hungUp = m_download.complete || news.downloadBroke;
-    return hungUp && news.ending == Ending::Closing && m_download.content == Content::Stream && !news.lacksDecoder;
+    if (m_commands.empty() || m_progress != Progress::Playing) return {};
+    const Milliseconds position = m_pipeline->Position();
+    std::vector<ScriptCommand> due;
+    for (; !m_commands.empty() && m_commands.front().position <= position; m_commands.pop_front()) {
+        due.push_back(std::move(m_commands.front()));
+    }
+    return due;
 }
 
 std::optional<Playlist> Playback::FetchedPlaylist() {
-    if (m_download.content != Content::Playlist) return std::nullopt;
-    Playlist playlist = ParsePlaylist(m_pipeline.Tap().TakenOut());
-    const std::string& redirectedTo = m_pipeline.News().redirectedTo;
-    const std::string& base = redirectedTo.empty() ? m_url : redirectedTo;
-    MakeAbsolute(playlist.entries, base);
-    for (PlaylistEvent& event : playlist.events) MakeAbsolute(event.entries, base);
+    if (m_state.content != Content::Playlist) return std::nullopt;
+    Playlist playlist = ParsePlaylist(m_download.Take());
+    MakeAbsolute(playlist.entries, m_state.url);
+    for (PlaylistEvent& event : playlist.events) MakeAbsolute(event.entries, m_state.url);
     return playlist;
 }
 

@@ -1,8 +1,12 @@
 // One connection to one URL, from opening through buffering and playing to its end. Main-loop thread only.
 #pragma once
 
+#include <deque>
+
+#include "platform/media/download.h"
 #include "platform/media/pipeline.h"
 #include "platform/media/playlist.h"
+#include "platform/media/script_scanner.h"
 #include "platform/media/still_image.h"
 
 namespace qel::media {
@@ -17,27 +21,36 @@ public:
     std::vector<ScriptCommand> TakeCommands();
 
     bool IsImage() const { return m_image.has_value(); }
-    // For a playback that is over: the server of an endless stream has hung up.
-    bool WasCutOff() const;
+    // The server of an endless stream has hung up.
+    bool WasCutOff() const { return IsEndless() && m_state.isOver; }
     // For a playback that has finished: the playlist that the URL turned out to be, with absolute URLs.
     std::optional<Playlist> FetchedPlaylist();
 
 private:
-    std::optional<Progress> Outcome(Milliseconds now);
     bool HasTimedOut(Milliseconds now) const;
+    bool IsEndless() const;
     Progress ShowImage(const Conditions& conditions);
+    Progress AdvanceStream(const Conditions& conditions);
+    void FeedPipeline();
     void WatchSupply(const Conditions& conditions);
     Progress Fail(std::string_view reason, Progress outcome = Progress::Failed) const;
 
     const std::string m_url;
     VideoArea& m_area;
-    Pipeline m_pipeline;
-    std::optional<StillImage> m_image;
-    DownloadState m_download;
     Progress m_progress = Progress::Opening;
-    bool m_hasPlayed = false;
+
+    Download m_download;
+    DownloadState m_state;
     std::optional<Milliseconds> m_lastSignOfLife;
+
+    std::optional<StillImage> m_image;
+
+    std::optional<Pipeline> m_pipeline;
+    bool m_hasFedAll = false;
+    bool m_hasPlayed = false;
     std::optional<Milliseconds> m_bufferedAt;
+    ScriptScanner m_scanner;
+    std::deque<ScriptCommand> m_commands;
 };
 
 }  // namespace qel::media

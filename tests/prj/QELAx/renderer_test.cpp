@@ -151,6 +151,7 @@ TEST_F(Renderer, ReportsAMediaErrorForWhatItCannotPlay) {
         Publish("/file.asx", fmt::format("<ASX><ENTRY><REF HREF='{}'/></ENTRY></ASX>", file)),
         file,
         "no address",
+        "http://",
     };
     for (const std::string& url : urls) {
         m_parent.notes.clear();
