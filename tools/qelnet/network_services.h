@@ -1,35 +1,22 @@
 // The time service and the address service, answering from construction to destruction on a thread of their own.
 #pragma once
 
-#include "engine/rudp/host.h"
-#include "engine/sio/spq.h"
-#include "engine/sio/tcp_sio.h"
 #include "platform/os/worker.h"
 #include "tools/qelnet/operator_clock.h"
+#include "tools/qelnet/switchboard.h"
 
 namespace qel::qelnet {
 
 class NetworkServices {
 public:
     // Throws std::runtime_error when a port is taken.
-    NetworkServices(Ipv4Address address, const OperatorClock& clock);
+    NetworkServices(Ipv4Address address, const OperatorClock& clock, bool tcpOnly = false);
 
 private:
-    struct Caller {
-        std::unique_ptr<engine::sio> socket;
-        Milliseconds leaveBy;
-    };
-
-    void Run(std::stop_token stop);
-    void WaitForWork(std::stop_token stop) const;
-    // False when the caller is done with.
-    bool Serve(engine::sio& caller) const;
-    std::optional<Bytes> Answer(ByteView request, Endpoint from) const;
+    std::vector<Bytes> Answer(ByteView request, Endpoint from) const;
 
     const OperatorClock& m_clock;
-    engine::CTcpSio m_listener;
-    engine::spq<Caller> m_callers;
-    std::array<engine::CRudpHost, 2> m_udpHosts;
+    Switchboard m_switchboard;
     Worker m_worker;
 };
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
-#include <future>
 #include <mutex>
 
 #include "engine/spmsg/records.h"
@@ -20,7 +20,7 @@ public:
     Source(const Options& options, uint32_t channel, const OperatorClock& clock);
 
     // Returns when a viewer could start at once. Throws std::runtime_error when the source has failed instead.
-    void WaitUntilReady() { m_ready.get_future().get(); }
+    void WaitUntilReady();
     const engine::peer_addr& Address() const { return m_address; }
 
     // These act on the next block to be cut, which is on screen about ten seconds later.
@@ -32,12 +32,13 @@ public:
 
     // Of blocks, with their message heads.
     uint64_t BytesSent() const { return m_bytesSent; }
-    size_t Connections() const { return m_connections; }
 
 private:
     using Order = std::function<void(Playout&)>;
 
     void Run(std::stop_token stop);
+    void SetReady();
+    void Fail(std::string reason);
     void Give(Order order);
     std::vector<Order> TakeOrders();
 
@@ -46,11 +47,14 @@ private:
     const engine::peer_addr m_address;
     const OperatorClock& m_clock;
 
-    std::promise<void> m_ready;
     std::atomic<uint64_t> m_bytesSent = 0;
-    std::atomic<size_t> m_connections = 0;
+
     std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ready = false;
+    std::optional<std::string> m_failure;
     std::vector<Order> m_orders;
+
     Worker m_worker;
 };
 
