@@ -4,6 +4,7 @@
 #include "tests/system/viewer.h"
 #include "tools/qelnet/lineup.h"
 #include "tools/qelnet/operator.h"
+#include "tools/qelnet/programme.h"
 
 namespace qel::test {
 
