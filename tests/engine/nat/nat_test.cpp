@@ -1,6 +1,7 @@
 #include "engine/nat/address_detection.h"
 #include "engine/nat/upnp.h"
 #include "engine/rudp/stream_sio.h"
+#include "platform/os/socket.h"
 #include "tests/support/support.h"
 #include "tools/netlab/netlab.h"
 #include "tools/qelnet/network_services.h"

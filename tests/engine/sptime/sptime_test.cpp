@@ -1,3 +1,4 @@
+#include "engine/sio/tcp_sio.h"
 #include "engine/sptime/time_sync.h"
 #include "tests/support/support.h"
 #include "tools/qelnet/network_services.h"
