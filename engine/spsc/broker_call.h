@@ -25,6 +25,7 @@ public:
 
     enum class Outcome { Waiting, Finished, Quit, Refused };
 
+    BrokerCall(std::unique_ptr<sio> socket, Purpose purpose) : m_socket(std::move(socket)), m_purpose(purpose) {}
     // None when no connection can be begun.
     static std::optional<BrokerCall> Open(Swarm& swarm, const BrokerLink& link, Purpose purpose, SioKind transport);
 
@@ -34,8 +35,6 @@ public:
     pollfd PollEntry() const { return {.fd = m_socket->GetSocket(), .events = POLLIN}; }
 
 private:
-    BrokerCall(std::unique_ptr<sio> socket, Purpose purpose) : m_socket(std::move(socket)), m_purpose(purpose) {}
-
     Bytes BuildRequest(Swarm& swarm, const BrokerLink& link) const;
     bool IsOutOfPatience(uint32_t time) const;
 

@@ -1,0 +1,167 @@
+#include "engine/speer/scheduler.h"
+#include "engine/speer/upkeep.h"
+#include "tests/engine/speer/scripted_sio.h"
+#include "tests/support/support.h"
+
+namespace qel::engine {
+namespace {
+
+using enum MessageType;
+using namespace test;
+
+peer_addr Address(uint8_t number) {
+    return {.id = {std::byte{number}}, .external = {{0x0A000000U + number}, 4000}};
+}
+
+std::vector<Bytes> Sent(const Wire& wire, MessageType type) {
+    std::vector<Bytes> found = wire.sent;
+    std::erase_if(found, [type](const Bytes& message) { return PeerMessageType(message) != type; });
+    return found;
+}
+
+BlockMap Map(std::initializer_list<uint32_t> blocks, uint32_t first = 1000) {
+    BlockMap map(first, 112);
+    for (const uint32_t block : blocks) map.Set(block);
+    return map;
+}
+
+class Peers : public testing::Test {
+protected:
+    Peers() { SetUpRing(swarm.stream, {kDescription, {}}, swarm.now); }
+
+    void Tell(Wire& wire, Bytes message) {
+        wire.incoming.push_back(std::move(message));
+        ServePeers(swarm);
+    }
+
+    Wire& Accept(uint8_t number, uint32_t streamId = 7) {
+        Wire& wire = wires.emplace_back();
+        speer_conn_new(swarm, std::make_unique<ScriptedSio>(wire), ConnectionKind::Accepted);
+        Tell(wire, BuildGreeting(MSG_CONNECT, {streamId, Address(number)}));
+        return wire;
+    }
+
+    Wire& Holder(uint8_t number, uint32_t rate, std::initializer_list<uint32_t> blocks) {
+        Wire& wire = Accept(number);
+        Tell(wire, BuildAvailability(Map(blocks)));
+        FindPeer(swarm, Address(number).id)->rates.download.smoothed = rate;
+        return wire;
+    }
+
+    static Bytes Request(std::initializer_list<uint32_t> blocks) { return BuildBlockRequest({Map(blocks), 1000}); }
+
+    std::deque<Wire> wires;
+    Swarm swarm{.now = kRingSetUpTime, .streamId = 7};
+};
+
+TEST_F(Peers, AreTakenOnceEachForTheRightStreamWhileThereIsRoom) {
+    swarm.tuning = {.limitA = 1, .limitB = 1};
+    EXPECT_EQ(Sent(Accept(1, 8), MSG_DENY).size(), 1U);
+    const Wire& older = Accept(1);
+    const Wire& newer = Accept(1);
+    ServePeers(swarm);
+    EXPECT_TRUE(older.closed && !newer.closed);
+
+    EXPECT_FALSE(Accept(2).closed);
+    const Wire& surplus = Accept(3);
+    EXPECT_TRUE(surplus.closed);
+    EXPECT_EQ(ParsePeerList(surplus.sent.at(0))->peers, (std::vector{Address(1), Address(2)}));
+}
+
+TEST_F(Peers, AreDroppedAndDeniedForABadMessage) {
+    const Bytes bad[] = {Hex("0008 01 29 000003e8"),
+                         Hex("0004 01 3c"),
+                         Hex("0004 01 2b"),
+                         BuildAvailability(Map({}, 1112)),
+                         BuildStreamHeader(MSG_NEW_RESOURCE_HEADE, {.blockTime = 0, .ringSize = 112}, {}),
+                         BuildStreamHeader(MSG_NEW_RESOURCE_HEADE, {.blockTime = 100, .ringSize = 1}, {}),
+                         BuildBlockChunk({.block = 1001, .blockSize = (1 << 20) + 1}),
+                         BuildBlockChunk({.block = 1001, .blockSize = 1, .data = Hex("aabb")})};
+    uint8_t number = 0;
+    for (const Bytes& message : bad) {
+        Wire& wire = Accept(++number);
+        Tell(wire, message);
+        EXPECT_TRUE(wire.closed && swarm.denied.Contains(Address(number).id)) << int(number);
+    }
+    EXPECT_EQ(swarm.stream.ring.Available(), 0U);
+}
+
+TEST_F(Peers, GetABoundedTurnHoweverMuchTheySend) {
+    Wire& wire = Accept(1);
+    wire.incoming.assign(1000, Hex("0004 01 63"));
+    ServePeers(swarm);
+    EXPECT_GT(wire.incoming.size(), 900U);
+}
+
+TEST_F(Peers, AreSentABlockInChunksAndToldWhatIsNotThere) {
+    PublishBlock(swarm, 1005, Bytes(3000));
+    Wire& wire = Holder(1, 0, {});
+    wire.sent.clear();
+    Tell(wire, Request({1004, 1005}));
+    for (int i = 0; i < 3; ++i) PumpPeers(swarm);
+
+    std::vector<size_t> sizes;
+    for (const Bytes& message : wire.sent) sizes.push_back(message.size());
+    EXPECT_EQ(sizes, (std::vector<size_t>{13, 1440, 1440, 157}));
+    EXPECT_EQ(wire.sent.at(0), Hex("000d 01 3d 000003ec ffffffff 00"));
+    EXPECT_EQ(ParseBlockChunk(wire.sent.at(3))->offset, 2855U);
+}
+
+TEST_F(Peers, AreAskedForTheRarestBlockFirstAndTheFastestIsAsked) {
+    const Wire& slow = Holder(1, 100'000, {1020, 1021});
+    const Wire& fast = Holder(2, 500'000, {1020, 1021, 1025});
+    spbuf_SCHEDULE(swarm);
+    EXPECT_EQ(Sent(fast, GET_BLOCK_DATA), std::vector{Request({1025})});
+    EXPECT_EQ(Sent(slow, GET_BLOCK_DATA), std::vector{Request({1020})});
+    spbuf_SCHEDULE(swarm);
+    EXPECT_EQ(Sent(fast, GET_BLOCK_DATA).back(), Request({1021}));
+}
+
+TEST_F(Peers, AreNotAskedForWhatWouldComeTooLate) {
+    const Wire& wire = Holder(1, 12'500, {1000, 1020});
+    spbuf_SCHEDULE(swarm);
+    EXPECT_TRUE(Sent(wire, GET_BLOCK_DATA).empty());
+}
+
+TEST_F(Peers, OfUnknownSpeedAreProbedFromTheFarEndAndWhatTheyOweIsAskedAgainWhenTheyGo) {
+    Wire& first = Holder(1, 0, {1010, 1090});
+    spbuf_SCHEDULE(swarm);
+    EXPECT_EQ(Sent(first, GET_BLOCK_DATA), std::vector{Request({1090})});
+    EXPECT_FALSE(swarm.stream.ring.Wants(1090));
+    speer_conn_free(swarm, swarm.peers.begin());
+    EXPECT_TRUE(swarm.stream.ring.Wants(1090));
+}
+
+TEST_F(Peers, CannotHoldUpABlockThatTheyWereNotAskedFor) {
+    Tell(Accept(1), BuildBlockChunk({.block = 1050, .blockSize = 9, .data = Hex("ff")}));
+    EXPECT_TRUE(swarm.stream.ring.Wants(1050));
+    Tell(Accept(2), BuildBlockChunk({.block = 1050, .blockSize = 1, .data = Hex("aa")}));
+    EXPECT_EQ(ToBytes(swarm.stream.ring.Payload(1050)), Hex("aa"));
+}
+
+TEST_F(Peers, AreDroppedWhenSilentOrWhenSlowestOfMany) {
+    swarm.tuning.limitB = 2;
+    const Wire& slowest = Holder(1, 10, {});
+    const Wire& silent = Holder(2, 20, {});
+    Wire& talking = Holder(3, 30, {});
+    swarm.now += 20'000;
+    spsc_check_peers(swarm);
+    EXPECT_TRUE(slowest.closed && !silent.closed && swarm.denied.Contains(Address(1).id));
+
+    Tell(talking, BuildAvailability(Map({})));
+    swarm.now += 10'001;
+    EXPECT_EQ(spsc_check_peers(swarm), UpkeepResult::NoKnownPeers);
+    EXPECT_TRUE(silent.closed && !talking.closed && !swarm.denied.Contains(Address(2).id));
+}
+
+TEST(Rates, StayRightAtHighSpeed) {
+    Rates rates;
+    UpdateSlotRates(rates, 0);
+    rates.download.total = 90'000'000;
+    UpdateSlotRates(rates, 1500);
+    EXPECT_EQ(rates.download.current, 60'000'000U);
+    EXPECT_EQ(rates.download.smoothed, 2'000'000U);
+}
+
+}  // namespace
+}  // namespace qel::engine
