@@ -111,8 +111,8 @@ TEST_F(Peers, AreAskedForTheRarestBlockFirstAndTheFastestIsAsked) {
     const Wire& slow = Holder(1, 100'000, {1020, 1021});
     const Wire& fast = Holder(2, 500'000, {1020, 1021, 1025});
     spbuf_SCHEDULE(swarm);
-    EXPECT_EQ(Sent(fast, GET_BLOCK_DATA), std::vector{Request({1025})});
-    EXPECT_EQ(Sent(slow, GET_BLOCK_DATA), std::vector{Request({1020})});
+    EXPECT_EQ(Sent(fast, GET_BLOCK_DATA), std::vector<Bytes>{Request({1025})});
+    EXPECT_EQ(Sent(slow, GET_BLOCK_DATA), std::vector<Bytes>{Request({1020})});
     spbuf_SCHEDULE(swarm);
     EXPECT_EQ(Sent(fast, GET_BLOCK_DATA).back(), Request({1021}));
 }
@@ -126,7 +126,7 @@ TEST_F(Peers, AreNotAskedForWhatWouldComeTooLate) {
 TEST_F(Peers, OfUnknownSpeedAreProbedFromTheFarEndAndWhatTheyOweIsAskedAgainWhenTheyGo) {
     Wire& first = Holder(1, 0, {1010, 1090});
     spbuf_SCHEDULE(swarm);
-    EXPECT_EQ(Sent(first, GET_BLOCK_DATA), std::vector{Request({1090})});
+    EXPECT_EQ(Sent(first, GET_BLOCK_DATA), std::vector<Bytes>{Request({1090})});
     EXPECT_FALSE(swarm.stream.ring.Wants(1090));
     speer_conn_free(swarm, swarm.peers.begin());
     EXPECT_TRUE(swarm.stream.ring.Wants(1090));

@@ -2,6 +2,7 @@
 
 #include "engine/spsc/status_poll.h"
 #include "engine/spsc/stream_url.h"
+#include "platform/os/socket.h"
 #include "tests/support/support.h"
 #include "tools/qelnet/network_services.h"
 
@@ -9,10 +10,14 @@ namespace qel::engine {
 namespace {
 
 TEST(StreamUrl, NamesTheBrokerAndTheStreams) {
-    const std::pair<const char*, std::vector<uint32_t>> cases[] = {
-        {"qelp://h/100", {100}}, {"qelp://h/0x10-020", {16, 16}}, {"qelp://h/1.2.3", {0x1203}},
-        {"qelp://h/1.2", {0}},   {"qelp://h/x-5-y", {0, 5}},      {"qelp://h/abc", {}},
-        {"qelp://h", {}},        {"qelp:/h/1", {}}};
+    const std::pair<const char*, std::vector<uint32_t>> cases[] = {{"qelp://h/100", {100}},
+                                                                   {"qelp://h/0x10-020", {16, 16}},
+                                                                   {"qelp://h/1.2.3", {0x1203}},
+                                                                   {"qelp://h/1.2", {0}},
+                                                                   {"qelp://h/x-5-y", {0, 5}},
+                                                                   {"qelp://h/abc", {}},
+                                                                   {"qelp://h", {}},
+                                                                   {"qelp:/h/1", {}}};
     for (const auto& [url, ids] : cases) EXPECT_EQ(parse_play_url(url).streamIds, ids) << url;
 
     const StreamUrl url = parse_play_url("qelp://10.0.0.1:3920/1.2.3.4");
