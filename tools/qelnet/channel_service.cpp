@@ -9,24 +9,6 @@
 namespace qel::qelnet {
 namespace {
 
-struct Channel {
-    uint32_t id = 0;
-    uint32_t number = 0;
-    std::string_view name;
-    int adFlag = 0;  // 1: a start ad, 2: ad breaks
-    bool isStream = false;
-    bool needsSubscription = false;
-    bool isOnAir = true;
-};
-
-constexpr std::array kLineup{
-    Channel{.id = kMainChannel, .number = 1, .name = "Qel One", .adFlag = 3},
-    Channel{.id = kAdFreeChannel, .number = 2, .name = "Télé Deux 二台"},
-    Channel{.id = kStreamChannel, .number = 3, .name = "Qel Direct", .isStream = true},
-    Channel{.id = kLockedChannel, .number = 4, .name = "Qel Premium", .needsSubscription = true},
-    Channel{.id = kOffAirChannel, .number = 5, .name = "Qel Night", .isOnAir = false},
-};
-
 constexpr uint32_t kLiveAnswerType = 2;
 constexpr uint32_t kLiveHeaderSize = 8;
 constexpr uint8_t kFullQuality = 100;

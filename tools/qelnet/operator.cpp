@@ -4,6 +4,7 @@
 #include "tools/qelnet/download_service.h"
 #include "tools/qelnet/lineup.h"
 #include "tools/qelnet/locator.h"
+#include "tools/qelnet/pages.h"
 #include "tools/qelnet/player_setup.h"
 
 namespace qel::qelnet {
@@ -14,17 +15,20 @@ Operator::Operator(const Options& options)
       m_broker(options),
       m_web({options.address, options.webPort}),
       m_tracker(m_web, options),
-      m_channels(m_web, options) {
+      m_channels(m_web, options),
+      m_streams(m_web, options) {
     StartSources(options);
     AddLocator(m_web, options);
     AddAdService(m_web, options);
     AddDownloadService(m_web);
+    AddPages(m_web);
     WritePlayerSetup(options, m_web.Local());
     StartBroker();
     m_web.Start();
 }
 
 Operator::~Operator() {
+    m_streams.HoldStopNotices(false);
     m_web.Stop();  // before the services whose pages it runs
 }
 

@@ -9,6 +9,7 @@
 #include "tools/qelnet/network_services.h"
 #include "tools/qelnet/options.h"
 #include "tools/qelnet/source.h"
+#include "tools/qelnet/stream_service.h"
 #include "tools/qelnet/web_server.h"
 
 namespace qel::qelnet {
@@ -23,6 +24,7 @@ public:
     const WebServer& Web() const { return m_web; }
     const AdTracker& Tracker() const { return m_tracker; }
     ChannelService& Channels() { return m_channels; }
+    StreamService& Streams() { return m_streams; }
     Broker& PeerService() { return m_broker; }
     // The channel must be on air.
     Source& ChannelSource(uint32_t channel) { return m_sources.at(channel); }
@@ -38,6 +40,7 @@ private:
     WebServer m_web;
     AdTracker m_tracker;
     ChannelService m_channels;
+    StreamService m_streams;
 };
 
 }  // namespace qel::qelnet
