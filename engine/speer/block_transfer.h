@@ -12,7 +12,8 @@ PeerResult TakeBlockChunk(Swarm& swarm, speer_conn& conn, ByteView message);
 // Sends the queued messages, and then one chunk of the next block. A failed socket is left for the reader to find.
 void speer_pump(Swarm& swarm, speer_conn& conn);
 
-// Takes blocks off the connection's queue. One answer, about the last of them, tells the peer how long the queue is now.
+// Takes blocks off the connection's queue. One answer, about the last of them, tells the peer how long the queue is
+// now.
 void WithdrawBlocks(speer_conn& conn, uint32_t now, const std::function<bool(uint32_t block)>& isUnwanted);
 
 }  // namespace qel::engine

@@ -42,11 +42,11 @@ std::string ListConnections(const Swarm& swarm) {
     std::string text;
     for (const speer_conn& conn : swarm.peers) {
         const peer_addr& peer = conn.address;
-        text += fmt::format("{}:{:<4x}:{}:{}:{:<6}:{:<6}:{:<3x}:{}:{}:{}:{:<8x}\r\n", BytesToLowerHex(peer.id),
-                            int(conn.state), Columns(peer.external), Columns(peer.internal),
-                            Elapsed(conn.created, swarm.now).count(), Elapsed(conn.lastSend, swarm.now).count(),
-                            peer.relay.address.value, Transport(conn), conn.kind == ConnectionKind::Accepted ? 'i' : 'o',
-                            conn.connected ? 'd' : 'c', conn.socket->GetLinkState());
+        text += fmt::format(
+            "{}:{:<4x}:{}:{}:{:<6}:{:<6}:{:<3x}:{}:{}:{}:{:<8x}\r\n", BytesToLowerHex(peer.id), int(conn.state),
+            Columns(peer.external), Columns(peer.internal), Elapsed(conn.created, swarm.now).count(),
+            Elapsed(conn.lastSend, swarm.now).count(), peer.relay.address.value, Transport(conn),
+            conn.kind == ConnectionKind::Accepted ? 'i' : 'o', conn.connected ? 'd' : 'c', conn.socket->GetLinkState());
     }
     return text + "\r\n";
 }

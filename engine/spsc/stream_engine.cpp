@@ -183,9 +183,8 @@ bool CStreamEngine::Play() {
     state.monitorRunning = true;
     PostStreamStatus(state.window, {.code = StatusCode::Connecting, .play = ++state.play});
 
-    state.streamThread.Start("qel-stream", [&state, engine = state.engine, url = state.streamUrl](std::stop_token stop) {
-        spsc_play(engine, url, state.report, stop);
-    });
+    state.streamThread.Start("qel-stream", [&state, engine = state.engine, url = state.streamUrl](
+                                               std::stop_token stop) { spsc_play(engine, url, state.report, stop); });
     const std::string localUrl = fmt::format("{}{}", state.engine.playerPort, kPlayPath);
     state.monitorThread.Start("qel-monitor", std::bind_front(&State::MonitorThread, &state, state.play, localUrl));
     return true;

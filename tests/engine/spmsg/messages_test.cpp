@@ -12,7 +12,8 @@ const PeerId kId = ByteReader(Hex("0102030405060708")).Array<8>();
 const peer_addr kPeer{kId, {{0x0A000001}, 0x1111}, {{0xC0A80002}, 0x2222}, 0x120, {}};
 const std::string kIdText = " 0102030405060708 ";
 const std::string kPlace = " 0a000001 1111 c0a80002 2222 0120 000000000000 ";
-const std::string kHealthText = " 00000007 03ca 83ca 0002 0000 00000003 00000004 00000005 00000006 00000008 00000009 00000064";
+const std::string kHealthText =
+    " 00000007 03ca 83ca 0002 0000 00000003 00000004 00000005 00000006 00000008 00000009 00000064";
 const Health kHealth{7, 970, true, 2, 3, 4, 5 << 16, 6 << 16, 8, 9, 100};
 
 BlockMap Map() {
@@ -39,7 +40,8 @@ TEST(Messages, AreBuiltByteForByte) {
         {BuildBlockRequest({Map(), 5}), "000e 01 3c ffffffff 00000005 01 02"},
         {BuildBlockChunk({.block = 9, .blockSize = 3000, .queued = 4, .data = data}),
          "000f 01 3d 00000009 00000bb8 04 aabb"},
-        {BuildBlockChunk({.block = 9, .offset = 1427, .queued = 4, .data = data}), "000e 01 3e 00000009 000593 04 aabb"},
+        {BuildBlockChunk({.block = 9, .offset = 1427, .queued = 4, .data = data}),
+         "000e 01 3e 00000009 000593 04 aabb"},
         {BuildRegister({7, 0x0A0B, kPeer}),
          "003e" + kIdText + "01 14 00000007 0000000000000a0b" + kIdText + "3030303030303030" + kPlace + "03ca"},
         {BuildBrokerPeerListRequest(kId, 7), "0012" + kIdText + "01 15 00000007 03ca"},
