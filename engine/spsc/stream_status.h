@@ -60,7 +60,8 @@ struct StreamStatus {
 
 // False when the window is gone.
 inline bool PostStreamStatus(HWND window, StreamStatus status) {
-    return PostMessage(window, {.id = WM_STREAM_STATUS, .wParam = WPARAM(status.code), .payload = std::move(status)});
+    const auto code = WPARAM(status.code);
+    return PostMessage(window, {.id = WM_STREAM_STATUS, .wParam = code, .payload = std::move(status)});
 }
 
 }  // namespace qel::engine

@@ -105,6 +105,23 @@ TEST_F(StreamLoop, StarvesWithAPeerThatHasNoBlocks) {
     EXPECT_EQ(Elapsed(slot.started, slot.swarm.now), 61s);
 }
 
+TEST_F(StreamLoop, ReportsItsHealthAndObeysAQuitInReturn) {
+    ASSERT_FALSE(Start());
+    NextRequest();
+    slot.lastHealth = Earlier(slot.swarm.now, 100s);
+    EXPECT_EQ(ParseBrokerHealth(NextRequest()), (Health{.streamId = 7}));
+    call->Send(BuildQuit());
+    EXPECT_EQ(ErrorAtEnd(), -31);
+}
+
+TEST_F(StreamLoop, EndsWhenTheRingHasFallenBehind) {
+    ASSERT_FALSE(Start());
+    AddPeer();
+    slot.swarm.stream.ringTime = Earlier(slot.swarm.now, 3201ms);
+    EXPECT_EQ(ErrorAtEnd(), -37);
+    EXPECT_EQ(end, RunResult::RingBehind);
+}
+
 TEST_F(StreamLoop, EndsWhenNoRouteLeadsToTheBroker) {
     end = StartRun(slot, "192.0.2.1", 0, 7);
     EXPECT_EQ(ErrorAtEnd(), -39);
