@@ -17,10 +17,10 @@ Role CInstanceSync::Elect(const std::string& baseName, std::stop_token stop) {
 
 bool CInstanceSync::Iterate(const std::string& baseName, std::stop_token stop) {
     const bool shared = LockSharedMemory(baseName, stop) && SettleRole(baseName) && ShareData(baseName);
+    if (!shared && std::exchange(m_ownsHeart, false)) m_heart.Release();  // another instance may fare better
     m_sharedMemoryMutex.Release();
     if (!shared) {
         m_role = Role::Failed;
-        if (std::exchange(m_ownsHeart, false)) m_heart.Release();  // another instance may fare better
         return false;
     }
     if (m_role == Role::Slave) return WatchHeart(stop);
@@ -51,7 +51,8 @@ bool CInstanceSync::LockSharedMemory(const std::string& baseName, std::stop_toke
 // The shared-memory mutex only suggests a role: it may be new while a successor already holds the heart, left open by
 // a master whose thread has ended, or abandoned by a slave. The heart has the last word.
 bool CInstanceSync::SettleRole(const std::string& baseName) {
-    if (!m_heart) {
+    const bool hadHeart = bool(m_heart);
+    if (!hadHeart) {
         m_heart = NamedMutex::CreateOwned(baseName + "/heart-mutex");
         m_ownsHeart = m_heart.Created();
     }
@@ -64,6 +65,10 @@ bool CInstanceSync::SettleRole(const std::string& baseName) {
         const WaitResult claim = m_heart.TryAcquire();
         if (claim == WaitResult::Acquired || claim == WaitResult::Abandoned) InheritHeart();
     }
+    if (m_role == Role::Master && !m_ownsHeart) {
+        LogError("{}", hadHeart ? "Have a heart mutex, but has not ownership."
+                                : "Create a heart mutex, but it has been exist.");
+    }
     if (const Role role = m_ownsHeart ? Role::Master : Role::Slave; role != m_role) Become(role);
     return true;
 }
@@ -74,11 +79,18 @@ bool CInstanceSync::ShareData(const std::string& baseName) {
         LogError("Get shared memory, but it fail.");
         return false;
     }
-    if (m_role == Role::Master) {
-        OnMasterInit(m_section.View());
-    } else {
+    if (m_role == Role::Slave) {
+        if (m_section.Created()) LogError("Open a shared memory, but it has not been exist.");
         OnSlaveRead(m_section.View());
+        return true;
     }
+    // A successor may find its predecessor's section. An instance that made both mutexes has no predecessor, so the
+    // section is a stranger's.
+    if (!m_section.Created() && m_sharedMemoryMutex.Created() && m_heart.Created()) {
+        LogError("Create a shared memory, but it has been exist.");
+        return false;
+    }
+    OnMasterInit(m_section.View());
     return true;
 }
 

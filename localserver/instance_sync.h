@@ -40,7 +40,7 @@ private:
     Role m_role = Role::Master;
     bool m_ownsHeart = false;
     bool m_mustPulse = false;
-    NamedMutex m_sharedMemoryMutex;
+    NamedMutex m_sharedMemoryMutex;  // closed last, so whoever makes it anew finds no section of ours
     NamedSection m_section;
     NamedMutex m_heart;
     NamedEvent m_awaken;

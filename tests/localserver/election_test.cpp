@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 
+#include <latch>
 #include <list>
 
 #include "localserver/master_instance.h"
@@ -129,6 +130,32 @@ TEST_F(Election, ASlaveThatDiesWhileReadingThePortMakesNoSecondMaster) {
     const Instance& newcomer = m_running.emplace_back();
     Settle();
     EXPECT_TRUE(newcomer.Said("UnBlock for abandoning shared memory mutex"));
+}
+
+TEST_F(Election, AFirstMasterRefusesAStrangersSharedMemory) {
+    const NamedSection stranger = NamedSection::Create(kElectionName, 2);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CInstanceManager().Elect(kElectionName, {}), Role::Failed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Create a shared memory, but it has been exist.\n");
+}
+
+TEST_F(Election, ANewcomerYieldsToASuccessorThatHasOnlyTheHeartSoFar) {
+    std::latch successorEnds(1);
+    std::atomic<bool> heartHeld = false;
+    std::jthread successor([&] {
+        const NamedMutex heart = NamedMutex::CreateOwned(NameOf("/heart-mutex"));
+        heartHeld = true;
+        successorEnds.wait();
+    });
+    EXPECT_TRUE(test::WaitUntil([&] { return heartHeld.load(); }));
+    const Instance& newcomer = m_running.emplace_back();
+    EXPECT_TRUE(test::WaitUntil([&] { return newcomer.Said("Block for watching heart mutex."); }));
+    EXPECT_TRUE(newcomer.Said("Create a heart mutex, but it has been exist.\n"));
+    EXPECT_TRUE(newcomer.Said("Open a shared memory, but it has not been exist.\n"));
+    EXPECT_FALSE(newcomer.IsMaster());
+
+    successorEnds.count_down();
+    Settle();
 }
 
 TEST_F(Election, AStopEndsTheWaitForTheSharedMemory) {
