@@ -12,12 +12,6 @@ const CXmlElement* RootNamed(const CXmlDocument& answer, std::string_view name) 
     return root != nullptr && root->IsNamed(name) ? root : nullptr;
 }
 
-bool CheckResult(const CXmlElement& root, std::string_view reader) {
-    if (root.AttributeIs(u"result", "success")) return true;
-    Log("{} - XML file is not download successfully.", reader);
-    return false;
-}
-
 bool CheckDocver(const CXmlElement& root, std::string_view expected, std::string_view reader) {
     if (root.AttributeIs(u"docver", expected)) return true;
     if (root.AttributeValue(u"docver")) Log("{} - docver isn't correct.", reader);

@@ -9,8 +9,7 @@ namespace qel::channels {
 // Compares without regard to case. The root is null when it has another name, or when nothing is loaded.
 const CXmlElement* RootNamed(const CXmlDocument& answer, std::string_view name);
 
-// These two log what is wrong under the name of the `reader`.
-bool CheckResult(const CXmlElement& root, std::string_view reader);
+// A wrong docver is logged in the reader's name.
 bool CheckDocver(const CXmlElement& root, std::string_view expected, std::string_view reader);
 
 // None when the attribute is missing or names no possible channel.

@@ -5,12 +5,10 @@
 #include "channels/list_elements.h"
 #include "channels/requests.h"
 #include "common/form_post.h"
+#include "platform/os/own_files.h"
 
 namespace qel::channels {
 namespace {
-
-constexpr std::string_view kListCacheName = "ChannelList.xml";
-constexpr std::string_view kPeerServicesCacheName = "PeerList.xml";
 
 constexpr auto kListPath = &ChannelServiceRecord::listPath;
 constexpr auto kLivePath = &ChannelServiceRecord::livePath;

@@ -7,6 +7,7 @@
 #include "channels/list_elements.h"
 #include "channels/static_update.h"
 #include "channels/subscribe_update.h"
+#include "common/service_answer.h"
 #include "platform/os/log.h"
 #include "platform/os/text.h"
 #include "platform/os/unicode.h"
@@ -181,12 +182,10 @@ private:
 };
 
 ListResult CStaticUpdate::UpdateStaticInfo(const CXmlDocument& answer, ListState& state, const ListContext& context) {
-    const CXmlElement* root = RootNamed(answer, kListRoot);
-    if (root == nullptr) {
-        if (answer.GetRoot() != nullptr) Log("{} - XML root name is not correct.", kReader);
+    const CXmlElement* root = answer.GetRoot();
+    if (root == nullptr || !CheckRootName(*root, kListRoot, kReader) || !CheckResult(*root, kReader)) {
         return ListResult::Refused;
     }
-    if (!CheckResult(*root, kReader)) return ListResult::Refused;
     const auto version = ReadNewerVersion(*root, state.version);
     if (!version || !CheckDocver(*root, kListDocver, kReader)) return ListResult::Refused;
 

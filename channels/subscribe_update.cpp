@@ -2,6 +2,7 @@
 
 #include "channels/answer_fields.h"
 #include "channels/static_update.h"
+#include "common/service_answer.h"
 #include "platform/os/log.h"
 
 namespace qel::channels {

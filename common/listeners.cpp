@@ -2,8 +2,8 @@
 
 namespace qel {
 
-int CMessageListener::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
-    m_lastMessage = {message, wParam, lParam};
+int CMessageListener::OnMessage(const Message& notice) {
+    m_lastMessage = notice;
     return 0;
 }
 
@@ -12,8 +12,7 @@ void CWindowMessageListener::SetTarget(HWND window, Mode mode) {
     m_mode = mode;
 }
 
-int CWindowMessageListener::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
-    const Message notice{message, wParam, lParam};
+int CWindowMessageListener::OnMessage(const Message& notice) {
     return m_mode == Mode::Post ? int(PostMessage(m_window, notice)) : int(SendMessage(m_window, notice));
 }
 

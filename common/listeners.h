@@ -10,12 +10,12 @@
 
 namespace qel {
 
-// Notices in the shape of window messages.
+// Notices in the shape of window messages: what isn't a number travels as the payload.
 class IMessageListener {
 public:
     virtual ~IMessageListener() = default;
 
-    virtual int OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual int OnMessage(const Message& notice) = 0;
     virtual const std::string& GetName() const = 0;
     virtual void SetName(std::string name) = 0;
 };
@@ -23,7 +23,7 @@ public:
 // Keeps the last notice.
 class CMessageListener : public IMessageListener {
 public:
-    int OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    int OnMessage(const Message& notice) override;
     const std::string& GetName() const override { return m_name; }
     void SetName(std::string name) override { m_name = std::move(name); }
 
@@ -40,7 +40,7 @@ public:
     enum class Mode { Send = 0, Post = 1 };
 
     void SetTarget(HWND window, Mode mode);
-    int OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    int OnMessage(const Message& notice) override;
 
 private:
     HWND m_window{};

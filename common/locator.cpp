@@ -5,9 +5,9 @@
 #include "common/form_post.h"
 #include "common/service_directory.h"
 #include "common/xml.h"
+#include "platform/os/own_files.h"
 #include "platform/os/product.h"
 #include "platform/os/text.h"
-#include "platform/os/unicode.h"
 
 namespace qel {
 namespace {
@@ -43,9 +43,8 @@ int CServiceDirectory::ParseLocationResponse(std::string_view hex) {
         return -1;
     }
     for (const CXmlElement& child : document.GetRoot()->Children()) {
-        const std::string name = WideToNarrow(child.Name());
-        if (EqualsNoCase(name, "LOCALE")) ParseLocale(child);
-        if (EqualsNoCase(name, "SERVICE")) ParseService(child);
+        if (child.IsNamed("LOCALE")) ParseLocale(child);
+        if (child.IsNamed("SERVICE")) ParseService(child);
     }
     return int(answer.size());
 }
@@ -79,7 +78,7 @@ void CServiceDirectory::ParseServer(const CXmlElement& element, const std::strin
 
 bool LoadServiceLocation(CServiceDirectory& directory, const Deployment& deployment, const Path& configFolder,
                          std::stop_token stop) {
-    directory.Init(deployment, ReadConfiguredLocator(configFolder / "defcfg.xml"));
+    directory.Init(deployment, ReadConfiguredLocator(configFolder / kConfigFileName));
     const auto answer = directory.RequestLocation(std::move(stop));
     return answer && directory.ParseLocationResponse(*answer) > 0;
 }

@@ -2,6 +2,7 @@
 
 #include "common/cipher.h"
 #include "common/digest.h"
+#include "platform/os/own_files.h"
 #include "platform/os/registry.h"
 
 namespace qel {
@@ -18,7 +19,7 @@ void CPeerIdStore::SetLocations(std::string_view keyName, const Path& commonDir,
     m_keyName = keyName;
     m_files.clear();
     for (const Path& folder : {commonDir, userDir, installDir}) {
-        if (!folder.empty()) m_files.push_back(folder / "PID");
+        if (!folder.empty()) m_files.push_back(folder / kPeerIdFileName);
     }
 }
 

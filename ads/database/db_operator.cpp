@@ -22,7 +22,7 @@ bool IsBeyondUse(int code) {
 }
 
 bool MoveAside(const Path& path) {
-    const Path aside = path.native() + ".damaged";
+    const Path aside = Path(path) += kDamagedSuffix;
     Log("CDBOperator::Open - {} is no sound database, moving it to {}", path.native(), aside.native());
     std::error_code error;
     std::filesystem::rename(path, aside, error);

@@ -9,10 +9,10 @@
 
 #include "ads/database/ad_record.h"
 #include "ads/database/db_wrapper.h"
+#include "platform/os/own_files.h"
 
 namespace qel::ads {
 
-inline constexpr std::string_view kAdsDatabaseName = "QEL";
 inline constexpr std::string_view kAdsDatabaseTag = "UserData";
 inline constexpr uint32_t kSegmentSize = 65536;
 

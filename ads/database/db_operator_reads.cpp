@@ -11,15 +11,21 @@ constexpr std::string_view kSelectAds = "select * from File_Info join AdFile_Inf
 constexpr uint32_t kHighestOrdinaryUsage = 65534;
 
 // ?1 application type, ?2 now, ?3 usage type, ?4 language, ?5 extension, ?6 whether the ad's must begin with it.
-constexpr std::string_view kMayBeShown = R"(
-    where Type_ID = 3 and status = 4 and AppType in (0, ?1) and ?2 between starttime and endtime
-    and case ?3 when 0 then usageType between 0 and 65534 else usageType in (0, 3, ?3) end
-    and (?4 = '' or file_id in (select file_id from ad_Language where langauge in ('*', ?4)))
-    and (?5 = '' or (externsion like ?5 || '%') = ?6))";
+std::string MayBeShown() {
+    return fmt::format(R"(
+        where Type_ID = {ad} and status = {stored} and AppType in ({anyApp}, ?1) and ?2 between starttime and endtime
+        and case ?3 when {any} then usageType between {any} and {highest} else usageType in ({any}, {both}, ?3) end
+        and (?4 = '' or file_id in (select file_id from ad_Language where langauge in ('*', ?4)))
+        and (?5 = '' or (externsion like ?5 || '%') = ?6))",
+                       fmt::arg("ad", uint32_t(FileType::Advertisement)),
+                       fmt::arg("stored", uint32_t(AdStatus::Stored)), fmt::arg("anyApp", kAnyAppType),
+                       fmt::arg("any", kUsageAny), fmt::arg("both", kUsageBoth),
+                       fmt::arg("highest", kHighestOrdinaryUsage));
+}
 
 std::string GroupCondition(const NumberSet& groups) {
     if (groups.empty()) return "";
-    std::string ids = "-1";
+    std::string ids = std::to_string(int32_t(kAllNumbers));
     for (const uint32_t group : groups) ids += fmt::format(", {}", int32_t(group));
     return fmt::format("and file_id in (select file_id from ad_Group where GroupID in ({}))", ids);
 }
@@ -105,7 +111,7 @@ int CDBOperator::GetAdList(const AdQuery& query, std::vector<AdRecord>& ads) {
     const bool byExtension =
         query.extension != u"*" && (mustBegin || query.extensionMode == ExtensionMode::DoesNotBeginWith);
     const std::string sql =
-        fmt::format("{} {} {} order by file_id", kSelectAds, kMayBeShown, GroupCondition(query.groups));
+        fmt::format("{} {} {} order by file_id", kSelectAds, MayBeShown(), GroupCondition(query.groups));
     return Transact([&] {
         auto row = m_db.ExecQuery(sql, query.appType, now, usageType, query.language,
                                   byExtension ? query.extension : u"", int32_t(mustBegin));

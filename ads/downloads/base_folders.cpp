@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/os/own_files.h"
 #include "platform/os/text.h"
 
 namespace qel::ads {
@@ -16,6 +17,15 @@ Path NormalFolder(const Path& folder) {
 
 bool StartsWithDrive(std::string_view text) {
     return text.size() >= 2 && IsLetter(text[0]) && text[1] == ':';
+}
+
+// SQLite would take a file named like one of its journals for part of the database.
+bool IsOwnName(std::string_view name) {
+    constexpr auto kCompanions = std::to_array<std::string_view>({"-journal", "-wal", "-shm", kDamagedSuffix});
+    const auto isNamed = [&](std::string_view own) { return EqualsNoCase(name, own); };
+    const auto accompanies = [&](std::string_view suffix) { return isNamed(std::string(kAdsDatabaseName) += suffix); };
+    return std::ranges::any_of(kOwnFileNames, isNamed) || std::ranges::any_of(kCompanions, accompanies) ||
+           name.ends_with(kAdFileSuffix);
 }
 
 }  // namespace
@@ -41,6 +51,15 @@ std::optional<Path> BaseFolders::StoredFolder(std::string_view dir) const {
         if (auto inside = FolderUnder(base, folder.substr(base.native().size()))) return inside;
     }
     return std::nullopt;
+}
+
+// A folder in the place of an own file would do as much harm as a file.
+bool BaseFolders::MayWrite(const Path& folder, std::string_view name) const {
+    const std::string path = folder / name;
+    const auto hitsOwnFileIn = [&](const std::string& base) {
+        return path.starts_with(base) && IsOwnName(path.substr(base.size(), path.find('/', base.size()) - base.size()));
+    };
+    return IsPlainName(name) && !hitsOwnFileIn(m_user) && !hitsOwnFileIn(m_application);
 }
 
 }  // namespace qel::ads

@@ -1,5 +1,5 @@
 // Names and folders come from the services and from a file on disk. These checks keep every one of them inside the two
-// folders that the player may write to.
+// folders that the player may write to, and away from the player's own files there.
 #pragma once
 
 #include "platform/os/files.h"
@@ -23,6 +23,8 @@ public:
 
     // A whole path as it was stored; none unless it lies in one of the two.
     std::optional<Path> StoredFolder(std::string_view dir) const;
+    // Whether a download may take that name in a folder that FolderUnder() or StoredFolder() gave.
+    bool MayWrite(const Path& folder, std::string_view name) const;
 
 private:
     Path m_user;  // both absolute, with a trailing separator

@@ -63,7 +63,7 @@ std::optional<DownloadFileRecord> LoadFileElement(const CXmlElement& element, Fi
     const auto name = element.NarrowAttribute(u"name");
     if (!dir || !name) return std::nullopt;
     const auto folder = bases.StoredFolder(*dir);
-    if (!folder || !IsPlainName(*name)) {
+    if (!folder || !bases.MayWrite(*folder, *name)) {
         Log("CDownloadFileDatabase::LoadFileElement - Dropping '{}' in '{}': unsafe path.", *name, *dir);
         return std::nullopt;
     }

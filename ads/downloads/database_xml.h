@@ -3,10 +3,9 @@
 
 #include "ads/downloads/base_folders.h"
 #include "ads/downloads/download_file.h"
+#include "platform/os/own_files.h"
 
 namespace qel::ads {
-
-inline constexpr std::string_view kDownDatabaseName = "DownDatabase.Xml";
 
 struct SavedList {
     FileType type{};

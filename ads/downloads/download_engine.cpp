@@ -66,7 +66,7 @@ void CDownloadEngine::WorkerThread(std::stop_token stop) {
         const std::stop_callback cancelOnStop(stop, [&] { entry->cancel.request_stop(); });
         const DownloadStatus status = RunTask(*entry);
         if (entry->cancel.stop_requested()) continue;
-        m_listener.OnMessage(DOWNLOAD_TASK_FINISHED, reinterpret_cast<WPARAM>(&entry->task.id), LPARAM(status));
+        m_listener.OnMessage({.id = DOWNLOAD_TASK_FINISHED, .lParam = LPARAM(status), .payload = entry->task.id});
     }
 }
 

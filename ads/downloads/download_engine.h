@@ -14,7 +14,7 @@
 
 namespace qel::ads {
 
-// wParam points to the TaskId, for the length of the call; lParam is the DownloadStatus.
+// The payload is the TaskId, and lParam the DownloadStatus.
 inline constexpr uint32_t DOWNLOAD_TASK_FINISHED = 0xF0001;
 
 // The ticket is never used again, so the id of a task whose owner is gone finds nothing.

@@ -134,7 +134,7 @@ int CDownloadFileDatabase::Maintain() {
 
 void CDownloadFileDatabase::Notify(ChangeKind kind, const FileChanges& changes) {
     if (m_listener == nullptr) return;
-    m_listener->OnMessage(DOWNLOAD_FILES_CHANGED, WPARAM(kind), reinterpret_cast<LPARAM>(&changes));
+    m_listener->OnMessage({.id = DOWNLOAD_FILES_CHANGED, .wParam = WPARAM(kind), .payload = changes});
 }
 
 }  // namespace qel::ads

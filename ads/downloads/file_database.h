@@ -10,7 +10,7 @@
 
 namespace qel::ads {
 
-// wParam is a ChangeKind; lParam points to the FileChanges, for as long as the sender waits.
+// wParam is a ChangeKind, and the payload the FileChanges.
 inline constexpr uint32_t DOWNLOAD_FILES_CHANGED = 0xE401;
 
 enum class ChangeKind : WPARAM { Present = 0, Removed = 2 };

@@ -33,11 +33,12 @@ bool ReadFileFacts(const CXmlElement& element, DownloadFileEntry& entry) {
     return !entry.urls.empty();
 }
 
-std::optional<DownloadFileEntry> ParseFileElement(const CXmlElement& element, FileType type, const Place& place) {
+std::optional<DownloadFileEntry> ParseFileElement(const CXmlElement& element, FileType type, const Place& place,
+                                                  const BaseFolders& bases) {
     const auto name = element.NarrowAttribute(u"name");
     if (!name) return std::nullopt;
     const auto folder = FolderUnder(place.base, place.localDir);
-    if (!folder || !IsPlainName(*name)) {
+    if (!folder || !bases.MayWrite(*folder, *name)) {
         Log("CDownloadFileDatabase::ParseFileElement - Dropping '{}' in '{}': unsafe path.", *name, place.localDir);
         return std::nullopt;
     }
@@ -61,7 +62,7 @@ FileList ParseFiles(const CXmlElement& files, const FileKind& kind, const BaseFo
     for (const CXmlElement& child : files.Children()) {
         if (child.IsNamed("R")) ReadInterval(child, list.interval);
         if (!child.IsNamed("F")) continue;
-        if (auto entry = ParseFileElement(child, kind.type, PlaceOf(child, place, bases))) {
+        if (auto entry = ParseFileElement(child, kind.type, PlaceOf(child, place, bases), bases)) {
             list.files.push_back(std::move(*entry));
         }
     }

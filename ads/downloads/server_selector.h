@@ -8,7 +8,6 @@ namespace qel::ads {
 class CServerSelector {
 public:
     void SetServers(ServiceRecords servers) { m_servers = std::move(servers); }
-    bool IsEmpty() const { return m_servers.empty(); }
 
     // The primary, each secondary from a random one on, the default, and none; then it starts over.
     std::optional<size_t> Next();

@@ -17,9 +17,10 @@ enum class AnswerError {
     BadVersion = -8,
 };
 
-// Loads the answer from its root on, which must report success. Failures are logged in the caller's name.
+// Loads the answer from its root on, which must report success. Failures are logged in the caller's name, and so is
+// the answer's arrival when `announcedAs` names it.
 AnswerError LoadResponse(CXmlDocument& document, std::string_view answer, std::string_view rootName,
-                         std::string_view caller);
+                         std::string_view caller, std::string_view announcedAs = {});
 
 // The first of that name.
 const CXmlElement* FindChild(const CXmlElement& parent, std::string_view name);

@@ -84,17 +84,18 @@ std::string BuildADVersionRequest(uint32_t heldVersion, std::string_view country
 }
 
 AnswerError ParseADVersionMsg(std::string_view answer, AdVersionList& list) {
-    Log("{} - Got ad file version list, now parsing...", kVersionCaller);
     CXmlDocument document;
-    const AnswerError error = LoadResponse(document, answer, "X_GET_AD_VERSION_LIST_RESPONSE", kVersionCaller);
+    const AnswerError error =
+        LoadResponse(document, answer, "X_GET_AD_VERSION_LIST_RESPONSE", kVersionCaller, "ad file version list");
     if (error != AnswerError::None) return error;
     const CXmlElement& root = *document.GetRoot();
     if (!root.AttributeValue(u"version")) return AnswerError::NoVersion;
     const auto version = TimeAttribute(root, u"version");
     if (!version) return AnswerError::BadVersion;
 
-    if (!root.AttributeValue(u"type"))
+    if (!root.AttributeValue(u"type")) {
         Log("{} - AD version message type is EMPTY. New version is default.", kVersionCaller);
+    }
     list = {.version = uint32_t(*version), .unchanged = root.AttributeIs(u"type", "UC")};
     if (list.unchanged) {
         Log("{} - AD version message type is UC(Unchanged).", kVersionCaller);
@@ -113,9 +114,9 @@ std::string BuildADInfoRequest(const AdVersions& wanted) {
 }
 
 AnswerError ParseADInfoMsg(std::string_view answer, std::vector<AdRecord>& ads) {
-    Log("{} - Got ad files info list, now parsing...", kInfoCaller);
     CXmlDocument document;
-    const AnswerError error = LoadResponse(document, answer, "X_GET_AD_INFO_LIST_RESPONSE", kInfoCaller);
+    const AnswerError error =
+        LoadResponse(document, answer, "X_GET_AD_INFO_LIST_RESPONSE", kInfoCaller, "ad files info list");
     if (error != AnswerError::None) return error;
     for (const CXmlElement& child : document.GetRoot()->Children()) {
         if (!child.IsNamed("AD")) continue;

@@ -51,12 +51,19 @@ void CAdsUpdater::UpdateAllAds(std::stop_token stop) {
 }
 
 void CAdsUpdater::UpdatePendingAd(const AdRecord& ad) {
-    if (const auto entry = m_ads.find(ad.file_id); entry != m_ads.end()) {
-        const AdRecord& held = entry->second;
-        if (held.adVersion >= ad.adVersion) return;  // queued at the start, and not again before the next
-        if (held.fileVersion == ad.fileVersion && held.status == AdStatus::Stored) return SaveFacts(ad);
-    }
+    if (!IsNews(ad)) return;  // queued at the start, and not again before the next
+    if (HoldsFileOf(ad)) return SaveFacts(ad);
     if (!m_downloads.contains(ad.file_id)) AddDownloadItem(ad);
+}
+
+bool CAdsUpdater::IsNews(const AdRecord& ad) const {
+    const auto held = m_ads.find(ad.file_id);
+    return held == m_ads.end() || held->second.adVersion < ad.adVersion;
+}
+
+bool CAdsUpdater::HoldsFileOf(const AdRecord& ad) const {
+    const auto held = m_ads.find(ad.file_id);
+    return held != m_ads.end() && held->second.fileVersion == ad.fileVersion && held->second.status == AdStatus::Stored;
 }
 
 void CAdsUpdater::SaveFacts(const AdRecord& ad) {

@@ -42,6 +42,8 @@ private:
 
     // Pending ads
     void UpdatePendingAd(const AdRecord& ad);
+    bool IsNews(const AdRecord& ad) const;
+    bool HoldsFileOf(const AdRecord& ad) const;
     void SaveFacts(const AdRecord& ad);
     void SaveWithFile(AdRecord ad, const Path& localPath, std::stop_token stop);
     void CommitVersion();

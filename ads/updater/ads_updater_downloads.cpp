@@ -41,7 +41,7 @@ void CAdsUpdater::AddDownloadItem(const AdRecord& ad) {
     const auto refuse = [&](std::string_view reason) {
         Log("CAdsUpdater::AddDownloadItem - Failed to add task for file {}: {}", ad.file_id, reason);
     };
-    const std::string name = fmt::format("{}.{}.ad", ad.file_id, WideToNarrow(ad.externsion));
+    const std::string name = fmt::format("{}.{}{}", ad.file_id, WideToNarrow(ad.externsion), kAdFileSuffix);
     if (ad.urls.empty()) return refuse("remote url is empty");
     if (!IsPlainName(name)) return refuse("unsafe extension");  // it may come from the database
     if (m_engine.IsFull()) return refuse("task list full");

@@ -74,8 +74,9 @@ void CAdsUpdater::ApplyInfo(AdRecord ad) {
     const uint32_t id = ad.file_id;
     const auto entry = m_pending.find(id);
     if (entry == m_pending.end()) {
-        const auto held = m_ads.find(id);
-        if (held == m_ads.end() || held->second.adVersion < ad.adVersion) m_pending.emplace(id, std::move(ad));
+        if (!IsNews(ad)) return;
+        m_pending.emplace(id, ad);
+        if (HoldsFileOf(ad)) SaveFacts(ad);  // after which it is pending no more
         return;
     }
 

@@ -30,7 +30,11 @@ int CUpdateManager::Init(IMessageListener* listener, const std::string& country,
 
 int CUpdateManager::Start() {
     if (!m_engine) return -1;
-    m_cycle.Start("update cycle", [this](std::stop_token stop) { CycleThread(std::move(stop)); });
+    try {
+        m_cycle.Start("update cycle", [this](std::stop_token stop) { CycleThread(std::move(stop)); });
+    } catch (const std::system_error&) {
+        return -1;
+    }
     return 0;
 }
 
@@ -42,14 +46,14 @@ int CUpdateManager::Stop() {
     return 0;
 }
 
-int CUpdateManager::OnMessage(uint32_t /*message*/, WPARAM wParam, LPARAM lParam) {
-    const auto* id = reinterpret_cast<const TaskId*>(wParam);
+int CUpdateManager::OnMessage(const Message& notice) {
+    const auto* id = notice.Payload<TaskId>();
     if (id == nullptr || !m_engine) return -1;
     const std::scoped_lock lock(m_mutex);
     if (id->fileType == FileType::Advertisement) {
-        m_adsUpdater->EventListen(*id, DownloadStatus(lParam), Worker::CurrentStopToken());
+        m_adsUpdater->EventListen(*id, DownloadStatus(notice.lParam), Worker::CurrentStopToken());
     } else {
-        m_fileDatabase->OnMessage(*id, DownloadStatus(lParam), Worker::CurrentStopToken());
+        m_fileDatabase->OnMessage(*id, DownloadStatus(notice.lParam), Worker::CurrentStopToken());
     }
     return 0;
 }

@@ -26,13 +26,13 @@ public:
     // outlives the manager. Always 0.
     int Init(IMessageListener* listener, const std::string& country, const ServiceRecords& adServers,
              const ServiceRecords& downServers, const Path& userFolder, const Path& appFolder);
-    // Starts the update cycle, which only the master instance runs. 0, or -1 before Init().
+    // Starts the update cycle, which only the master instance runs. -1 before Init() or without a thread.
     int Start();
     // Ends both threads at once, whatever they are doing. 0, or -1 before Init().
     int Stop();
 
     // The download worker's notice of a finished task.
-    int OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    int OnMessage(const Message& notice) override;
 
 private:
     void CycleThread(std::stop_token stop);

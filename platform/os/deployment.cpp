@@ -7,6 +7,7 @@
 #include "platform/os/folders.h"
 #include "platform/os/hex.h"
 #include "platform/os/ini_reader.h"
+#include "platform/os/own_files.h"
 #include "platform/os/text.h"
 
 namespace qel {
@@ -130,7 +131,7 @@ Deployment ParseDeployment(const CIniReader& ini, const Path& file) {
 
 Deployment LoadDeployment() {
     const auto named = EnvironmentVariable("QEL_DEPLOYMENT");
-    const Path file = named ? Path(*named) : AppFolderIn(LocationPath(Location::CommonData)) / "deployment.ini";
+    const Path file = named ? Path(*named) : AppFolderIn(LocationPath(Location::CommonData)) / kDeploymentFileName;
     CIniReader ini;
     const int result = ini.LoadFile(file);
     if (result != 0 && (named || result != ENOENT)) throw DeploymentError(file.native() + " can't be read");

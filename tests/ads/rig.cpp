@@ -108,10 +108,10 @@ test::HttpAnswer Site::Answer(const test::HttpRequest& request) {
     return answer != m_answers.end() ? answer->second : test::HttpAnswer{"no such page", 404};
 }
 
-int Downloads::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
-    EXPECT_EQ(message, 0xF0001);
+int Downloads::OnMessage(const Message& notice) {
+    EXPECT_EQ(notice.id, 0xF0001);
     const std::scoped_lock lock(m_mutex);
-    m_notices.emplace_back(*reinterpret_cast<const TaskId*>(wParam), DownloadStatus(lParam));
+    m_notices.emplace_back(*notice.Payload<TaskId>(), DownloadStatus(notice.lParam));
     return 0;
 }
 

@@ -62,7 +62,7 @@ public:
     explicit Downloads(size_t capacity = 100) : engine(capacity, *this) {}
     ~Downloads() override { engine.Stop(); }
 
-    int OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    int OnMessage(const Message& notice) override;
     std::pair<TaskId, DownloadStatus> NextNotice();
     // Runs the engine until nothing is left to do, and leaves it stopped.
     void Finish(const Owner& owner);

@@ -8,15 +8,15 @@ namespace {
 TEST(WindowMessageListener, SendsForTheWindowsAnswerOrPostsWithoutWaiting) {
     int handled = 0;
     const Window window([&](const Message& message) {
-        ++handled;
+        if (*message.Payload<std::string>() == "detail") ++handled;
         return LRESULT(message.id + message.wParam) + message.lParam;
     });
     CWindowMessageListener listener;
     listener.SetTarget(window.Handle(), CWindowMessageListener::Mode::Send);
-    EXPECT_EQ(listener.OnMessage(100, 20, 3), 123);
+    EXPECT_EQ(listener.OnMessage({100, 20, 3, std::string("detail")}), 123);
 
     listener.SetTarget(window.Handle(), CWindowMessageListener::Mode::Post);
-    EXPECT_EQ(listener.OnMessage(100, 20, 3), 1);
+    EXPECT_EQ(listener.OnMessage({100, 20, 3, std::string("detail")}), 1);
     EXPECT_EQ(handled, 1);
     EXPECT_TRUE(PumpMessagesUntil([&] { return handled == 2; }, test::kPatience));
 }

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "platform/os/folders.h"
+#include "platform/os/own_files.h"
 #include "tools/qelnet/lineup.h"
 
 namespace qel::qelnet {
@@ -26,8 +27,8 @@ ssdp_address = 127.0.0.1:1900
                                                host, web.port);
 
     const Path folder = AppFolderIn(LocationPathUnder(options.root, Location::CommonData));
-    if (!MakeFolders(folder) || !ReplaceFile(folder / "defcfg.xml", defcfg) ||
-        !ReplaceFile(folder / "deployment.ini", deployment)) {
+    if (!MakeFolders(folder) || !ReplaceFile(folder / kConfigFileName, defcfg) ||
+        !ReplaceFile(folder / kDeploymentFileName, deployment)) {
         throw std::runtime_error(fmt::format("can't write to {}", folder.native()));
     }
 }

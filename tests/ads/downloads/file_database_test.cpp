@@ -12,10 +12,10 @@ using testing::Not;
 // Writes each notice down as "wParam type:path=channel,channel,".
 class Notices : public CMessageListener {
 public:
-    int OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override {
-        EXPECT_EQ(message, 0xE401);
-        std::string text = std::to_string(wParam);
-        for (const FileChange& change : *reinterpret_cast<const FileChanges*>(lParam)) {
+    int OnMessage(const Message& notice) override {
+        EXPECT_EQ(notice.id, 0xE401);
+        std::string text = std::to_string(notice.wParam);
+        for (const FileChange& change : *notice.Payload<FileChanges>()) {
             text += fmt::format(" {}:{}=", int(change.fileType), change.path.lexically_relative(test::Root()).native());
             for (const uint32_t channel : change.channels) text += fmt::format("{},", channel);
         }
@@ -224,6 +224,27 @@ TEST_F(FileDatabase, DeletesOnlyInsideTheBaseFolders) {
               SavedF(Folder("app") / "..", "b", kExpired) + SavedF(Folder("app"), "../c", kExpired) +
               SavedF(Folder("app"), "d", kExpired) + "</FILES>");
     EXPECT_EQ(FilesIn(test::Root()), (Texts{"application/a", "b", "c", "user/DownDatabase.Xml"}));
+}
+
+TEST_F(FileDatabase, LeavesThePlayersOwnFilesAlone) {
+    const Texts names{"ChannelList.xml", "DownDatabase.Xml", "PID",      "PeerList.xml", "QEL",
+                      "QEL-journal",     "QEL-wal",          "7.wmv.ad", "defcfg.xml",   "deployment.ini"};
+    std::string announced = F("PID", "", R"(localdir="logo")") + F("QEL.png", "", R"(localdir="")");
+    for (const std::string& name : names) {
+        site.PutFile("/" + name, "new");
+        announced += F(name, "", R"(localdir=".\")") + F(name, "", R"(localdir="" basedir="UserHomeDirectory")") +
+                     F("PID", "", fmt::format(R"(localdir="{}")", name));
+    }
+    site.PutFile("/QEL.png", "new");
+    Announce(announced);
+    Finish();
+    EXPECT_EQ(FilesIn(test::Root()), (Texts{"app/QEL.png", "app/logo/PID"}));
+
+    StartFrom(R"(<FILES type="OTHER">)" + SavedF(Folder("app"), "defcfg.xml", "<Life>Expired</Life>") +
+              SavedF(Folder("user"), "QEL", "") + "</FILES>");
+    Finish();
+    EXPECT_EQ(ReadFile(Folder("app") / "defcfg.xml"), "old");
+    EXPECT_EQ(ReadFile(Folder("user") / "QEL"), "old");
 }
 
 TEST_F(FileDatabase, SavesEverythingAndLoadsItAgain) {
