@@ -29,10 +29,10 @@ public:
         WaitUntil([&] { return m_socket.Send(message) > 0 || IsClosed(); });
     }
 
-    // Whether the viewer still answers, after all that was sent.
-    bool IsHeard() {
+    // Until the viewer has dropped this peer, or has read past all that it sent.
+    void AwaitEffect() {
         Send(BuildBareRequest(MessageType::MSG_HEALTH_REQUEST));
-        return !Await(MessageType::MSG_HEALTH).empty();
+        Await(MessageType::MSG_HEALTH);
     }
 
     // In the viewer's ring, and not yet cut by the source.
@@ -127,7 +127,7 @@ TEST_F(Hostility, CostsThePictureNothing) {
             SCOPED_TRACE(name);
             HostilePeer& peer = peers.emplace_back(victim, kStreamId, uint8_t(peers.size() + 1));
             attack(peer);
-            peer.IsHeard();
+            peer.AwaitEffect();
         }
         return std::pair(std::move(silent), std::move(peers));
     });

@@ -51,7 +51,6 @@ using Swarm = StationTest;
 TEST_F(Swarm, FeedsFiveMoreThroughTheSourcesOnlyViewer) {
     options.sources.viewerLimit = 1;
     GoOnAir();
-    const Milliseconds start = SystemClock().Ticks();
     std::list<Viewer> viewers;
     std::list<Player> players;
     for (const char* name : {"first", "second", "third", "fourth", "fifth", "sixth"}) {
@@ -61,12 +60,10 @@ TEST_F(Swarm, FeedsFiveMoreThroughTheSourcesOnlyViewer) {
     for (const Viewer& viewer : viewers) players.emplace_back(viewer.WaitUntilPlayable());
     // Side by side, since a player that isn't read falls out of the ring.
     for (auto length = 1s; length <= 16s; ++length) {
-        for (Player& player : players) ASSERT_TRUE(player.ReadUntil(BytesFor(length)));
+        for (Player& player : players) ASSERT_TRUE(player.ReadUntil(BytesFor(length))) << player.Stream().size();
     }
     for (Player& player : players) ExpectPicture(player, 12s);
-
-    const auto onAir = std::chrono::ceil<std::chrono::seconds>(SystemClock().Ticks() - start) + 10s;
-    EXPECT_LT(Source().BytesSent(), 2 * BytesFor(onAir));
+    EXPECT_EQ(Source().Viewers(), 1);
 }
 
 TEST_F(Swarm, PlaysOnUnderANewHeaderTwoPeersAway) {

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "platform/os/log.h"
 #include "platform/os/text.h"
 
 namespace qel::test {
@@ -62,6 +63,10 @@ void TrimRealMedia(std::string_view stream, const Path& trimmed) {
 Viewer::Viewer(const std::string& name, std::string_view settings)
     : m_folder(Root() / name), m_program(StartPeer(m_folder, settings)) {}
 
+Viewer::~Viewer() {
+    if (testing::Test::HasFailure()) qel::Log("--- {}\n{}", m_folder.filename().native(), Log());
+}
+
 std::string Viewer::Log() const {
     return ReadFile(m_folder / "log").value_or("");
 }
@@ -78,7 +83,7 @@ std::vector<std::string> Viewer::Statuses(int code) const {
 
 uint16_t Viewer::WaitUntilPlayable(size_t count) const {
     if (WaitUntil([&] { return Statuses(7).size() >= count; }, 2 * kPatience)) return LeadingInt(Statuses(7).back());
-    ADD_FAILURE() << "no code 7 in\n" << Log();
+    ADD_FAILURE() << "code 7 didn't come";
     return 0;
 }
 
@@ -93,6 +98,21 @@ std::optional<int> Viewer::Interrupt() {
 }
 
 Player::Player(uint16_t port) {
+    constexpr size_t kFirstSecond = 40 * 3200;
+    constexpr size_t kLongestHeader = 10'000;
+    constexpr int kCalls = 5;
+    for (int call = 0; call < kCalls; ++call) {
+        Call(port);
+        if (!ReadUntilClosed(kLongestHeader + kFirstSecond)) break;
+    }
+    if (Stream().size() < kLongestHeader + kFirstSecond || Stream().starts_with(".RMF")) return;
+    m_received.erase(kStatusLine.size() + HeaderSize(Stream()), kFirstSecond);
+}
+
+void Player::Call(uint16_t port) {
+    m_socket = Socket::Tcp();
+    m_received.clear();
+    m_closed = false;
     EXPECT_TRUE(m_socket.ConnectWithin({kLoopbackAddress, port}, kPatience));
     EXPECT_TRUE(m_socket.SendAll(AsBytes("GET / HTTP/1.0\r\n\r\n"), kPatience));
 }

@@ -10,6 +10,8 @@ class Viewer {
 public:
     // `settings` is the text of its qelplayer.ini.
     explicit Viewer(const std::string& name, std::string_view settings = "");
+    // Shows its log when the test has failed.
+    ~Viewer();
 
     // The arguments of every status with this code so far.
     std::vector<std::string> Statuses(int code) const;
@@ -29,6 +31,8 @@ private:
 
 class Player {
 public:
+    // A new player starts at the ring's trailing edge, and on a busy machine the ring may overtake it there. So this
+    // one calls again when it is closed at once, as real ones do, and it leaves out ASF's first second.
     explicit Player(uint16_t port);
 
     // Reads until it has `size` bytes after the status line. False when it was closed, or nothing came for too long.
@@ -40,7 +44,9 @@ public:
     std::string_view Stream() const;
 
 private:
-    Socket m_socket = Socket::Tcp();
+    void Call(uint16_t port);
+
+    Socket m_socket;
     std::string m_received;
     bool m_closed = false;
 };

@@ -63,6 +63,7 @@ void Source::Run(std::stop_token stop) {
         if (!peer.WantsBlock()) SetReady();
         peer.ServeViewers();
         m_bytesSent = peer.BytesSent();
+        m_viewers = peer.Viewers();
     }
 }
 

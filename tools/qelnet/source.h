@@ -32,6 +32,7 @@ public:
 
     // Of blocks, with their message heads.
     uint64_t BytesSent() const { return m_bytesSent; }
+    size_t Viewers() const { return m_viewers; }
 
 private:
     using Order = std::function<void(Playout&)>;
@@ -48,6 +49,7 @@ private:
     const OperatorClock& m_clock;
 
     std::atomic<uint64_t> m_bytesSent = 0;
+    std::atomic<size_t> m_viewers = 0;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -22,6 +22,7 @@ public:
     void ServeViewers();
 
     uint64_t BytesSent() const { return m_swarm.rates.upload.total; }
+    size_t Viewers() const { return std::ranges::count_if(m_swarm.peers, &engine::speer_conn::IsEstablished); }
 
 private:
     void BeginStream(Bytes header);
