@@ -344,7 +344,7 @@ TEST_F(Updater, LearnsTheStandInOperatorsLineupAndItsChanges) {
     Start();
 
     EXPECT_EQ(updater.GetChannelByNum(1)->adFlag, 3);
-    EXPECT_EQ(updater.GetChannelByNum(2)->name, u"Télé Deux 二台");
+    EXPECT_EQ(updater.GetChannelByNum(2)->name, u"Télé Deux");
     EXPECT_EQ(updater.GetChannelByNum(3)->kind, ChannelKind::Stream);
     EXPECT_TRUE(updater.GetChannelByNum(4)->locked);
     EXPECT_EQ(updater.GetChannelByNum(5)->status, kStatusOffAir);

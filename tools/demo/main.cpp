@@ -14,7 +14,7 @@ constexpr int kOtherViewers = 3;
 constexpr Size kWindowSize{1100, 780};  // qelhost's
 constexpr auto kUnwatchedLength = 30s;
 constexpr auto kPictureLimit = 60s;  // outlasts an ad break
-constexpr auto kOrphanLimit = 3s;
+constexpr auto kOrphanLimit = 5s;
 constexpr int kExitInterrupted = 128 + SIGINT;
 
 struct Arguments {
@@ -80,9 +80,10 @@ int Play(const Arguments& arguments) {
     Log("The logs are in {}/", logs.native());
     try {
         hasDisplay ? PlayOnDesktop(arguments, logs) : PlayUnwatched(arguments, logs);
-    } catch (const Interrupted&) {
-        return hasDisplay ? 0 : kExitInterrupted;  // without a display, 0 vouches for the picture
     } catch (const std::runtime_error& error) {
+        // Ctrl-C reaches the other programs too, so their end is no failure. Without a display, 0 vouches for the
+        // picture.
+        if (QuitRequested()) return hasDisplay ? 0 : kExitInterrupted;
         LogError("{}", error.what());
         return kExitFailure;
     }

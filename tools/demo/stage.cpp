@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <span>
 
 #include "platform/os/folders.h"
 #include "platform/os/signals.h"
@@ -13,12 +14,13 @@
 namespace qel::demo {
 namespace {
 
-constexpr auto kAdPeriod = 75s;
+constexpr auto kAdPeriod = 60s;
 constexpr Milliseconds kPollPeriod = 50ms;
 constexpr Milliseconds kTimeToQuit = 3s;
+constexpr size_t kLinesQuoted = 3;
 
 void Pause(Milliseconds duration) {
-    if (WaitForQuit(duration)) throw Interrupted();
+    if (WaitForQuit(duration)) throw std::runtime_error("interrupted");
 }
 
 bool HasLine(const Path& file, std::string_view line) {
@@ -26,10 +28,14 @@ bool HasLine(const Path& file, std::string_view line) {
     return std::ranges::count(Split(text, '\n'), line) > 0;
 }
 
-std::string LastLine(const Path& file) {
+std::string LastLines(const Path& file) {
     const std::string text = ReadFile(file).value_or("");
     const auto lines = Split(text, '\n');
-    return lines.empty() ? "" : std::string(lines.back());
+    std::string quoted;
+    for (const std::string_view line : std::span(lines).last(std::min(lines.size(), kLinesQuoted))) {
+        quoted += fmt::format("\n    {}", line);
+    }
+    return quoted;
 }
 
 // A program that doesn't quit in time is killed by its owner.
@@ -96,15 +102,14 @@ Stage::Program Stage::Start(std::string_view name, Command command) const {
     return {log, Process(command, {.environment = m_environment, .logFile = log})};
 }
 
-// Each program says why it gives up in the last line that it prints.
+// A program that gives up says why at the end of its log.
 void Stage::Fail(Program& program) {
-    Pause(0ms);  // Ctrl-C reaches the programs too, and then their end is no failure
-    const std::string reason = LastLine(program.log);
-    if (reason.find("can't listen on") != std::string::npos) {
-        throw std::runtime_error(reason + "\nThat port is taken. Is another demo or qelnet still running?");
+    std::string text = fmt::format("{} has failed with exit code {}:{}", program.log.stem().native(),
+                                   program.process.Wait(0ms).value_or(0), LastLines(program.log));
+    if (text.find("can't listen on") != std::string::npos) {
+        text += "\nThat port is taken. Is another demo or qelnet still running?";
     }
-    throw std::runtime_error(fmt::format("{}\nIt ended with exit code {}; see {}", reason,
-                                         program.process.Wait(0ms).value_or(0), program.log.native()));
+    throw std::runtime_error(text);
 }
 
 }  // namespace qel::demo

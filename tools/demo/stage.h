@@ -6,10 +6,8 @@
 
 namespace qel::demo {
 
-// Thrown out of any wait when the user presses Ctrl-C.
-struct Interrupted {};
-
-// Every method throws std::runtime_error, with a text for the user, when a program fails.
+// Every method throws std::runtime_error, with a text for the user, when a program fails. A request to quit ends any
+// wait in the same way.
 class Stage {
 public:
     // The logs of an earlier run are removed.

@@ -26,7 +26,7 @@ struct Channel {
 
 inline constexpr std::array kLineup{
     Channel{.id = kMainChannel, .number = 1, .name = "Qel One", .adFlag = 3},
-    Channel{.id = kAdFreeChannel, .number = 2, .name = "Télé Deux 二台"},
+    Channel{.id = kAdFreeChannel, .number = 2, .name = "Télé Deux"},
     Channel{.id = kStreamChannel, .number = 3, .name = "Qel Direct", .isStream = true},
     Channel{.id = kLockedChannel, .number = 4, .name = "Qel Premium", .needsSubscription = true},
     Channel{.id = kOffAirChannel, .number = 5, .name = "Qel Night", .isOnAir = false},
