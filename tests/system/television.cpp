@@ -20,14 +20,19 @@ int StripHeight() {
     return ui::Font::Desktop().Height() + 8;
 }
 
+// On a surface of the display's own, where glyphs are placed and smoothed as they are in a window.
 Picture Draw(std::string_view text, Size size, ui::TextLayout layout) {
+    const ui::Font font = ui::Font::Desktop();
     const std::unique_ptr<cairo_surface_t, DeleteWith<cairo_surface_destroy>> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height));
+        gdk_window_create_similar_surface(gdk_get_default_root_window(), CAIRO_CONTENT_COLOR, size.width, size.height));
     const std::unique_ptr<cairo_t, DeleteWith<cairo_destroy>> context(cairo_create(surface.get()));
-    ui::Canvas(context.get()).DrawText(text, {0, 0, size.width, size.height}, ui::Font::Desktop(), ui::Color{kBlue}, layout);
-    cairo_surface_flush(surface.get());
-    const auto* pixels = reinterpret_cast<const Rgb*>(cairo_image_surface_get_data(surface.get()));
-    return {size, {pixels, pixels + size.width * size.height}};
+    ui::Canvas(context.get()).DrawText(text, {0, 0, size.width, size.height}, font, ui::Color{kBlue}, layout);
+
+    cairo_surface_t* image = cairo_surface_map_to_image(surface.get(), nullptr);
+    const auto* pixels = reinterpret_cast<const Rgb*>(cairo_image_surface_get_data(image));
+    Picture picture{size, {pixels, pixels + size.width * size.height}};
+    cairo_surface_unmap_image(surface.get(), image);
+    return picture;
 }
 
 testing::AssertionResult ShowsText(const Rect& region, const Picture& text) {

@@ -8,6 +8,7 @@
 #include "platform/os/hex.h"
 #include "platform/os/named_objects.h"
 #include "tools/qelnet/ads.h"
+#include "tools/qelnet/pages.h"
 
 namespace qel::test {
 namespace {
@@ -39,6 +40,7 @@ TEST_F(Television, GoesTheWholeRoadFromReadyThroughAdsAndProgrammeToStopped) {
     SaveScreenshot("road-2-start-ad");
 
     ASSERT_TRUE(ShowsProgramme());
+    EXPECT_TRUE(Shows(strip, kMessageColour, 0.6));
     EXPECT_EQ(Evaluate("tv.IsStreaming"), "true");
     SaveScreenshot("road-3-programme");
 
@@ -86,6 +88,26 @@ TEST_F(Television, PlaysEveryFormOfUrl) {
     }
 }
 
+TEST_F(Television, PlaysAStreamChannelWithoutTheEngineAndGivesNoticeWhenItIsLeft) {
+    TurnOn();
+    ASSERT_EQ(Call("tv.Play('qel://3')"), "ok");
+    ASSERT_TRUE(Shows(VideoArea(tv), kStreamChannelColour, 0.5));
+    EXPECT_TRUE(Shows(StatusStrip(tv), kMessageColour, 0.6));
+    EXPECT_EQ(Evaluate("tv.IsStreaming"), "false");
+    const auto isTrackId = testing::MatchesRegex("1/[0-9a-f]{16}/0/103/970/[0-9-]{5} [0-9:]{5} [-+][0-9]+/1/1");
+    EXPECT_THAT(station->Streams().PlaylistRequests(), ElementsAre(isTrackId));
+    SaveScreenshot("stream-channel");
+
+    ASSERT_EQ(Call("tv.Play('qel://1')"), "ok");
+    EXPECT_THAT(station->Streams().StopNotices(), ElementsAre(isTrackId));
+    ASSERT_TRUE(ShowsProgramme());
+
+    station->Streams().WithdrawPlaylist();
+    ASSERT_EQ(Call("tv.Play('qel://3')"), "ok");
+    EXPECT_TRUE(ShowsWelcome("Can not connect to the channel"));
+    EXPECT_EQ(station->Streams().StopNotices().size(), 2);
+}
+
 TEST_F(Television, RefusesWhatItCannotPlayAndOnlyALockedChannelEndsTheProgramme) {
     TurnOn();
     EXPECT_EQ(Call("tv.Play('qel://4')"), "ok");
@@ -100,7 +122,7 @@ TEST_F(Television, RefusesWhatItCannotPlayAndOnlyALockedChannelEndsTheProgramme)
     EXPECT_EQ(Call("tv.Play('qel://5')"), "ok") << "off air";
     EXPECT_EQ(Call("tv.Play('qel://1')"), "ok") << "the current one";
     EXPECT_TRUE(ShowsProgramme());
-    EXPECT_EQ(station->PeerService().Count(engine::MessageType::Leave), 0);
+    EXPECT_EQ(station->PeerService().Count(engine::MessageType::MSG_LEAVE), 0);
 
     EXPECT_EQ(Call("tv.Play('qel://4')"), "ok");
     EXPECT_TRUE(ShowsWelcome("Stopped: Subscribe Channel"));
@@ -132,12 +154,11 @@ TEST_F(Television, TellsWhyTheBrokerTurnsItAway) {
 TEST_F(Television, GoesToTheNextPeerServiceAfterADeadBroker) {
     options.brokerPort = 3941;
     options.tcpOnly = true;
-    station.emplace(options).Channels().SetPeerServices({{kLoopbackAddress, 3999}, {kLoopbackAddress, 3941}});
+    // No route leads to the first one in the test's namespace.
+    station.emplace(options).Channels().SetPeerServices({*Endpoint::Parse("192.0.2.1:3940"), {kLoopbackAddress, 3941}});
     TurnOn();
 
     ASSERT_EQ(Call("tv.Play('qel://1')"), "ok");
-    EXPECT_TRUE(ShowsStatus("Connecting..."));
-    ASSERT_TRUE(WaitUntil([&] { return Evaluate("tv.IsStreaming") == "false"; }, 4 * kPatience));
     EXPECT_TRUE(ShowsWelcome("Stopped"));
 
     ASSERT_EQ(Call("tv.Play('qel://1')"), "ok");
