@@ -73,8 +73,20 @@ std::string Host::Run(const std::string& script) const {
 }
 
 void Host::BlockUdp() const {
-    Run("nft 'table ip firewall { chain guard { type filter hook input priority 0; iifname eth0 ip protocol udp drop; "
-        "}; }'");
+    DropIncoming("ip protocol udp");
+}
+
+void Host::LosePackets(int percent) const {
+    DropIncoming(fmt::format("numgen random mod 100 < {}", percent));
+}
+
+void Host::LimitUpload(int kilobitsPerSecond) const {
+    Run(fmt::format("tc qdisc add dev eth0 root tbf rate {}kbit burst 4kb latency 200ms", kilobitsPerSecond));
+}
+
+void Host::DropIncoming(const std::string& match) const {
+    Run("nft 'table ip firewall { chain guard { type filter hook input priority 0; iifname eth0 " + match +
+        " drop; }; }'");
 }
 
 Lab::Lab() {

@@ -25,9 +25,15 @@ public:
     std::string Run(const std::string& script) const;
 
     void BlockUdp() const;
+    // At random, of those that come in.
+    void LosePackets(int percent) const;
+    void LimitUpload(int kilobitsPerSecond) const;
 
 private:
     friend class Lab;
+
+    // Drops the incoming packets that an nftables expression matches.
+    void DropIncoming(const std::string& match) const;
 
     Descriptor m_namespace;
     Ipv4Address m_address;
