@@ -16,6 +16,22 @@ int ChooseElement(GstElement* /*bin*/, GstPad* /*pad*/, GstCaps* /*caps*/, GstEl
     return g_str_has_prefix(GST_OBJECT_NAME(factory), "avdemux_") ? kSkip : kTry;
 }
 
+GstPadProbeReturn DropUntilKeyFrame(GstPad* /*pad*/, GstPadProbeInfo* probe, gpointer /*data*/) {
+    const bool isDelta = GST_BUFFER_FLAG_IS_SET(gst_pad_probe_info_get_buffer(probe), GST_BUFFER_FLAG_DELTA_UNIT);
+    return isDelta ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_REMOVE;
+}
+
+// A live stream is joined anywhere, and what a decoder makes of the frames before the first key frame is grey mush.
+void StartDecodersAtKeyFrames(GstBin* /*playbin*/, GstBin* /*parent*/, GstElement* element, gpointer /*data*/) {
+    constexpr GstElementFactoryListType kVideoDecoder =
+        GST_ELEMENT_FACTORY_TYPE_DECODER | GST_ELEMENT_FACTORY_TYPE_MEDIA_VIDEO;
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (factory == nullptr || !gst_element_factory_list_is_type(factory, kVideoDecoder)) return;
+    if (const GstPtr<GstPad> input{gst_element_get_static_pad(element, "sink")}) {
+        gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_BUFFER, DropUntilKeyFrame, nullptr, nullptr);
+    }
+}
+
 Milliseconds ToMilliseconds(gint64 nanoseconds) {
     return std::chrono::duration_cast<Milliseconds>(std::chrono::nanoseconds(nanoseconds));
 }
@@ -35,6 +51,7 @@ Pipeline::Pipeline(VideoArea& area) {
 
     g_object_set(m_playbin.get(), "uri", "appsrc://", "video-sink", sink.get(), nullptr);
     gst_util_set_object_arg(G_OBJECT(m_playbin.get()), "flags", "video+audio+soft-volume+deinterlace");
+    g_signal_connect(m_playbin.get(), "deep-element-added", G_CALLBACK(StartDecodersAtKeyFrames), nullptr);
     ui::Connect<&Pipeline::OnElementSetup>(m_playbin.get(), "element-setup", this);
     gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED);
     g_signal_handlers_disconnect_by_data(m_playbin.get(), this);

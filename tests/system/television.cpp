@@ -14,6 +14,7 @@ namespace qel::test {
 namespace {
 
 constexpr Rgb kBlue = 0x009CE6;
+constexpr Rgb kUndecoded = 0x808080;
 constexpr int kLogoWidth = 44;
 
 int StripHeight() {
@@ -70,9 +71,10 @@ testing::AssertionResult ShowsStatus(const Rect& control, std::string_view text)
 }
 
 testing::AssertionResult ShowsOnePlayerMessage(const Rect& control) {
-    const Picture message = Draw("You can only watch one Qel player at a time.\nPlease stop your other Qel player (it may "
-                                 "be on a web page) before starting a new one.",
-                                 {control.width, control.height}, ui::TextLayout::WrappedCentred);
+    const Picture message = Draw(
+        "You can only watch one Qel player at a time.\nPlease stop your other Qel player (it may "
+        "be on a web page) before starting a new one.",
+        {control.width, control.height}, ui::TextLayout::WrappedCentred);
     const Rect video = VideoArea(control);
     return ShowsText(video, message.Crop({0, 0, video.width, video.height}));
 }
@@ -81,6 +83,7 @@ testing::AssertionResult ShowsLivePicture(const Rect& video) {
     std::optional<Picture> last;
     int changes = 0;
     return Shows(video, [&](const Picture& picture) {
+        EXPECT_LT(picture.ShareOf(kUndecoded, 8), 0.1) << "the picture began before its first key frame";
         if (!IsColourful(picture)) return false;
         if (last && picture.DifferenceFrom(*last) < 0.001) return false;
         last = picture;
