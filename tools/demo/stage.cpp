@@ -19,6 +19,11 @@ constexpr Milliseconds kPollPeriod = 50ms;
 constexpr Milliseconds kTimeToQuit = 3s;
 constexpr size_t kLinesQuoted = 3;
 
+// The user's own settings stay out, and whatever a library leaves in the temporary folder goes with the root.
+std::vector<std::string> EnvironmentFor(const Path& root) {
+    return {"QEL_ROOT=" + root.native(), "TMPDIR=" + root.native(), "QEL_DEPLOYMENT=", "no_proxy=localhost,127.0.0.1"};
+}
+
 void Pause(Milliseconds duration) {
     if (WaitForQuit(duration)) throw std::runtime_error("interrupted");
 }
@@ -46,9 +51,7 @@ void AskToQuit(Process& process) {
 
 }  // namespace
 
-Stage::Stage(Path logFolder)
-    : m_logFolder(std::move(logFolder)),
-      m_environment{"QEL_ROOT=" + m_root.Get().native(), "QEL_DEPLOYMENT=", "no_proxy=127.0.0.1"} {
+Stage::Stage(Path logFolder) : m_logFolder(std::move(logFolder)), m_environment(EnvironmentFor(m_root.Get())) {
     std::filesystem::remove_all(m_logFolder);
     std::filesystem::create_directories(m_logFolder);
 }
