@@ -37,7 +37,8 @@ bool IsPlainName(std::string_view name) {
 std::optional<Path> FolderUnder(const Path& base, std::string_view localDir) {
     const Path local = PathFromText(localDir);
     const bool climbs = std::find(local.begin(), local.end(), "..") != local.end();
-    if (base.empty() || local.is_absolute() || StartsWithDrive(localDir) || climbs) return std::nullopt;
+    if (base.empty() || local.is_absolute() || StartsWithDrive(local.lexically_normal().native()) || climbs)
+        return std::nullopt;
     return NormalFolder(base / local);
 }
 
