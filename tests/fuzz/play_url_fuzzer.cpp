@@ -1,6 +1,5 @@
-#include "prj/QELAx/play_url.h"
-
 #include "common/cipher.h"
+#include "prj/QELAx/play_url.h"
 #include "prj/QELAx/preload.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::byte* data, size_t size) {

@@ -38,8 +38,9 @@ testing::AssertionResult ComesBackTo(const Holdings& before, const Process& proc
 
 TEST_F(Television, ScriptSetsSoundPortAndFullScreenAndAsksAboutIt) {
     TurnOn(R"(<param name="StreamPort" value="40123">)");
-    EXPECT_EQ(Evaluate("[tv.Volume, tv.Mute, tv.ShowStatus, tv.FullScreen, tv.IsStreaming, tv.StreamPort, tv.BuildVerNum]"),
-              "50,false,true,false,false,40123,970");
+    EXPECT_EQ(
+        Evaluate("[tv.Volume, tv.Mute, tv.ShowStatus, tv.FullScreen, tv.IsStreaming, tv.StreamPort, tv.BuildVerNum]"),
+        "50,false,true,false,false,40123,970");
     EXPECT_FALSE(Socket::Udp().Bind({kLoopbackAddress, 40123})) << "the engine holds its port";
     EXPECT_EQ(Evaluate("tv.StreamPort = 0; tv.SignIn('a', 'b'); tv.SignOut(); tv.StreamPort"), "40123");
 

@@ -75,11 +75,13 @@ TEST_P(StartAd, CoversTheVideoAndIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Television, StartAd,
-                         testing::Values(std::pair(StartAds::Html, kHtmlStartAd), std::pair(StartAds::Video, kVideoStartAd)));
+                         testing::Values(std::pair(StartAds::Html, kHtmlStartAd),
+                                         std::pair(StartAds::Video, kVideoStartAd)));
 
 TEST_F(Television, PlaysEveryFormOfUrl) {
     TurnOn();
-    for (const std::string& play : {std::string("tv.Play('qel://0001/')"), {"tv.Play('qelp://127.0.0.1:3940/101.0.0.0')"},
+    for (const std::string& play : {std::string("tv.Play('qel://0001/')"),
+                                    {"tv.Play('qelp://127.0.0.1:3940/101.0.0.0')"},
                                     "tv.PlayWithKey('" + EncipheredUrl("127.0.0.1:3940/101.0.0.0") + "')"}) {
         ASSERT_EQ(Call(play), "ok");
         ASSERT_TRUE(ShowsProgramme()) << play;
@@ -115,8 +117,9 @@ TEST_F(Television, RefusesWhatItCannotPlayAndOnlyALockedChannelEndsTheProgramme)
     ASSERT_EQ(Call("tv.Play('qel://1')"), "ok");
     ASSERT_TRUE(ShowsProgramme());
 
-    for (const char* refused : {"tv.Play('qel://99')", "tv.PlayWithNum(99)", "tv.Play('qelp://127.0.0.1:3940/999.0.0.0')",
-                                "tv.Play('http://127.0.0.1/')", "tv.Play('qel://A' + 'F'.repeat(100000))"}) {
+    for (const char* refused :
+         {"tv.Play('qel://99')", "tv.PlayWithNum(99)", "tv.Play('qelp://127.0.0.1:3940/999.0.0.0')",
+          "tv.Play('http://127.0.0.1/')", "tv.Play('qel://A' + 'F'.repeat(100000))"}) {
         EXPECT_EQ(Call(refused), kFail) << refused;
     }
     EXPECT_EQ(Call("tv.Play('qel://5')"), "ok") << "off air";
@@ -143,8 +146,8 @@ TEST_F(Television, ADeletedChannelStopsAndThenPlaysOnlyFromAnEncipheredAddress) 
 
 TEST_F(Television, TellsWhyTheBrokerTurnsItAway) {
     TurnOn();
-    for (const auto& [reason, text] : {std::pair(0x10100, "Stopped: Channel does not exist."),
-                                       {0x10101, "Stopped: Subscribe Channel"}}) {
+    for (const auto& [reason, text] :
+         {std::pair(0x10100, "Stopped: Channel does not exist."), {0x10101, "Stopped: Subscribe Channel"}}) {
         station->PeerService().Deny(reason);
         ASSERT_EQ(Call("tv.Play('qel://1')"), "ok");
         EXPECT_TRUE(ShowsWelcome(text));

@@ -44,8 +44,8 @@ TEST(TypeLibrary, TheIdlFileDeclaresExactlyWhatInvokeServes) {
     const std::string idl = ReadFile(test::Built("QELAx.idl")).value();
     for (const com::MemberInfo& member : kControlType.members) {
         const std::array kinds{"", "propget, ", "propput, "};
-        EXPECT_THAT(idl, HasSubstr(fmt::format(R"([{}id({}), helpstring("{}")] HRESULT {}()", kinds.at(size_t(member.kind)),
-                                               member.id, member.help, member.name)));
+        EXPECT_THAT(idl, HasSubstr(fmt::format(R"([{}id({}), helpstring("{}")] HRESULT {}()",
+                                               kinds.at(size_t(member.kind)), member.id, member.help, member.name)));
     }
     const auto declaresMember = [](std::string_view line) { return line.find("HRESULT") != line.npos; };
     EXPECT_EQ(std::ranges::count_if(Split(idl, '\n'), declaresMember), kControlType.members.size());
@@ -55,7 +55,8 @@ TEST(Control, WithoutAWindowPlaysNothingButAnswersEveryQuestion) {
     const auto control = com::Query<IQELAxCtrl>(com::Make<CQELAxCtrl>());
     EXPECT_EQ(control->Play(u"qelp://127.0.0.1:3940/101.0.0.0"), E_FAIL);
     EXPECT_EQ(control->PlayWithNum(1), E_FAIL);
-    for (const HRESULT result : {control->Stop(), control->Refresh(), control->put_Volume(9), control->put_FullScreen(true)}) {
+    for (const HRESULT result :
+         {control->Stop(), control->Refresh(), control->put_Volume(9), control->put_FullScreen(true)}) {
         EXPECT_EQ(result, S_OK);
     }
     int32_t volume = -1;
@@ -63,9 +64,10 @@ TEST(Control, WithoutAWindowPlaysNothingButAnswersEveryQuestion) {
     control->get_Volume(&volume);
     control->get_FullScreen(&fullScreen);
     EXPECT_EQ(std::pair(volume, fullScreen), std::pair(0, false));
-    for (const HRESULT result : {control->get_Mute(nullptr), control->get_Volume(nullptr), control->get_ShowStatus(nullptr),
-                                 control->get_StreamPort(nullptr), control->get_FullScreen(nullptr),
-                                 control->get_IsStreaming(nullptr), control->get_BuildVerNum(nullptr)}) {
+    for (const HRESULT result :
+         {control->get_Mute(nullptr), control->get_Volume(nullptr), control->get_ShowStatus(nullptr),
+          control->get_StreamPort(nullptr), control->get_FullScreen(nullptr), control->get_IsStreaming(nullptr),
+          control->get_BuildVerNum(nullptr)}) {
         EXPECT_EQ(result, E_POINTER);
     }
 }

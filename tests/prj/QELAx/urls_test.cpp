@@ -29,12 +29,32 @@ TEST(PlayUrl, ReadsAllThreeForms) {
 
 TEST(PlayUrl, RefusesEverythingElse) {
     for (const std::string& url : std::vector<std::string>{
-             "", "/", "http://b:1/5", "qel://", "qel://0", "qel://1234567", "qel://1x", "qel://-1", "qel://1//",
-             "qelp://b/5", "qelp://b:1", "qelp://b:1/0.1.1.1", "qelp://b:1/x5", "qelp://b:1/2147483648",
-             "qelp://" + std::string(100'000, 'b') + ":1/5", "qel://A", "qel://A0", "qel://A" + std::string(2400, 'F'),
-             Enciphered("b:1/5.0.0.0", CipherKey{}), Enciphered("b:1/5"), Enciphered("b:1/5.0.0"),
-             Enciphered("b:1/5.0.0.0.0"), Enciphered("b:1/5.0.0."), Enciphered("b:1/5.0.0.100"),
-             Enciphered("b:1/5.150.15.15"), Enciphered("b/5.0.0.0"),
+             "",
+             "/",
+             "http://b:1/5",
+             "qel://",
+             "qel://0",
+             "qel://1234567",
+             "qel://1x",
+             "qel://-1",
+             "qel://1//",
+             "qelp://b/5",
+             "qelp://b:1",
+             "qelp://b:1/0.1.1.1",
+             "qelp://b:1/x5",
+             "qelp://b:1/2147483648",
+             "qelp://" + std::string(100'000, 'b') + ":1/5",
+             "qel://A",
+             "qel://A0",
+             "qel://A" + std::string(2400, 'F'),
+             Enciphered("b:1/5.0.0.0", CipherKey{}),
+             Enciphered("b:1/5"),
+             Enciphered("b:1/5.0.0"),
+             Enciphered("b:1/5.0.0.0.0"),
+             Enciphered("b:1/5.0.0."),
+             Enciphered("b:1/5.0.0.100"),
+             Enciphered("b:1/5.150.15.15"),
+             Enciphered("b/5.0.0.0"),
          }) {
         EXPECT_FALSE(ParsePlayUrl(url, kKey)) << url.substr(0, 80);
     }
@@ -42,7 +62,8 @@ TEST(PlayUrl, RefusesEverythingElse) {
 
 TEST(LocalUrls, CarryTheAudienceWithOrdinaryValuesUntouchedAndOthersEncoded) {
     Audience audience{101, {11, 10}, u"en", BuildContentId(kPeer, 101), "t.example:81/co/co.html"};
-    EXPECT_EQ(StartAdUrl(2000, audience, true), "http://127.0.0.1:2000/getstartco?af=1&cid=101&gid=10;11;&lang=en&at=2");
+    EXPECT_EQ(StartAdUrl(2000, audience, true),
+              "http://127.0.0.1:2000/getstartco?af=1&cid=101&gid=10;11;&lang=en&at=2");
     EXPECT_EQ(MainPlaylistUrl(2000, *LocalStream::Parse("8905/"), audience, false),
               "http://127.0.0.1:2000/main.asx?url=&af=0&port=8905&cid=101&gid=10;11;&lang=en&at=2"
               "&rpt=1/00110105223344ab/0/101/970/2&loc=t.example:81/co/co.html");
