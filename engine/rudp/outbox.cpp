@@ -77,7 +77,8 @@ std::optional<Command::Body> Outbox::Settle(uint8_t channel, const Acknowledge& 
 
     m_unansweredSince.reset();
     m_lastAcknowledged = now;
-    m_congestion.OnAcknowledged(roundTrip);
+    // The time is the other side's word. Hours of it would put off the give-up, and hold the record, as long.
+    m_congestion.OnAcknowledged(std::min(roundTrip, kLongestSilence));
     return settled;
 }
 

@@ -1,13 +1,11 @@
 #include "engine/rudp/wire.h"
 
+#include "platform/os/endpoint_bytes.h"
+
 namespace qel::engine::rudp {
 namespace {
 
 constexpr size_t kFlagsAndCountOffset = 2;
-
-Endpoint ReadEndpoint(ByteReader& in) {
-    return {{in.U32()}, in.U16()};
-}
 
 Greeting ReadGreeting(ByteReader& in) {
     return {in.U16(), in.U16(), in.U32(), in.U32(), in.U64(), in.U32(), in.U32(), in.U32()};
@@ -34,8 +32,6 @@ Command::Body ReadBody(uint8_t number, ByteReader& in) {
 
 // Writes the fields behind a command's header.
 struct FieldWriter {
-    void operator()(const Endpoint& endpoint) { out.U32(endpoint.address.value).U16(endpoint.port); }
-
     void operator()(const Greeting& greeting) {
         out.U16(greeting.outgoingPeerId).U16(greeting.mtu).U32(greeting.windowSize).U32(greeting.channelCount);
         out.U64(greeting.reserved).U32(greeting.throttleInterval);
@@ -44,12 +40,13 @@ struct FieldWriter {
 
     void operator()(const Meeting& meeting) {
         (*this)(meeting.greeting);
-        for (const Endpoint& endpoint : {meeting.introducer, meeting.requester, meeting.target}) (*this)(endpoint);
+        for (const Endpoint endpoint : {meeting.introducer, meeting.requester, meeting.target})
+            WriteEndpoint(out, endpoint);
     }
 
     void operator()(const VerifyConnect& verify) {
         (*this)(verify.greeting);
-        (*this)(verify.seenFrom);
+        WriteEndpoint(out, verify.seenFrom);
     }
 
     void operator()(const Acknowledge& acknowledge) { out.U32(acknowledge.sequence).U32(acknowledge.sentTime); }

@@ -1,18 +1,12 @@
 #include "engine/spmsg/records.h"
 
+#include "platform/os/endpoint_bytes.h"
+
 namespace qel::engine {
 namespace {
 
 constexpr uint16_t kPortTranslatedBit = 0x8000;
 constexpr int kByteCountShift = 16;
-
-void WriteEndpoint(ByteWriter& out, Endpoint endpoint) {
-    out.U32(endpoint.address.value).U16(endpoint.port);
-}
-
-Endpoint ReadEndpoint(ByteReader& in) {
-    return {.address = {in.U32()}, .port = in.U16()};
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "engine/sptime/service_messages.h"
 
+#include "platform/os/endpoint_bytes.h"
+
 namespace qel::engine {
 namespace {
 
@@ -25,9 +27,8 @@ Bytes BuildTimeMessage(std::string_view clientId, const TimeMessage& message) {
 
 Bytes BuildAddressMessage(std::string_view clientId, const AddressMessage& message) {
     ByteWriter out = StartMessage(clientId, ServiceType::Address);
-    for (const Endpoint& endpoint : {message.external, message.internal}) {
-        out.U32(endpoint.address.value).U16(endpoint.port);
-    }
+    WriteEndpoint(out, message.external);
+    WriteEndpoint(out, message.internal);
     return out.Take();
 }
 
@@ -53,7 +54,7 @@ std::optional<TimeMessage> ParseTimeMessage(ByteView message) {
 std::optional<AddressMessage> ParseAddressMessage(ByteView message) {
     ByteReader in(message);
     in.Skip(kHeaderSize);
-    const AddressMessage addresses{.external = {{in.U32()}, in.U16()}, .internal = {{in.U32()}, in.U16()}};
+    const AddressMessage addresses{.external = ReadEndpoint(in), .internal = ReadEndpoint(in)};
     if (!in.Ok()) return std::nullopt;
     return addresses;
 }

@@ -97,7 +97,7 @@ private:
     LRESULT OnStreamEnded(const engine::StreamEndInfo* end);
     void OnWmpPlayState(PlayReport report);
     void OnWmpOpenState(media::OpenState state);
-    void OnWmpMediaError();
+    void OnWmpMediaError(WPARAM reason);
     void OnTimer(WPARAM timer);
 
     // control_ads.cpp

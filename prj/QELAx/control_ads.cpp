@@ -62,8 +62,9 @@ std::string CQELAxCtrl::TrackUrl(const ServiceAddressInfo& server, int32_t chann
 
 // A server that took a notice gets the next one too. Once the rotation is used up, only the default is tried.
 bool CQELAxCtrl::NotifyStreamStop(int32_t channel) {
-    if (!m_pStopAddress)
+    if (!m_pStopAddress) {
         m_pStopAddress = m_ServiceDirectory.GetRecord(service::kStreamChannelStop, ServerRole::Default);
+    }
     const Milliseconds deadline = SystemClock().Ticks() + kStopNoticeLimit;
     for (; m_pStopAddress; m_pStopAddress = m_StopAddressList.Next()) {
         const Milliseconds limit = std::min(deadline - SystemClock().Ticks(), kStopServerLimit);

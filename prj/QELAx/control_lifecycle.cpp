@@ -37,7 +37,7 @@ LRESULT CQELAxCtrl::ProcessWindowMessage(const Message& message) {
         case WM_TIMER: OnTimer(message.wParam); break;
         case WM_WMP_PLAYSTATE: OnWmpPlayState(PlayReport::Unpack(message.wParam)); break;
         case WM_WMP_OPENSTATE: OnWmpOpenState(media::OpenState(message.wParam)); break;
-        case WM_WMP_MEDIAERROR: OnWmpMediaError(); break;
+        case WM_WMP_MEDIAERROR: OnWmpMediaError(message.wParam); break;
         case WM_OTHER_PLAYER: OnOtherPlayer(); break;
         case kAnsweredWithoutEffect: break;
         default: return Control::ProcessWindowMessage(message);

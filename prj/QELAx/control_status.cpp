@@ -93,8 +93,8 @@ void CQELAxCtrl::OnWmpOpenState(media::OpenState state) {
 }
 
 // On a peer-to-peer channel it is the engine that says when all is lost.
-void CQELAxCtrl::OnWmpMediaError() {
-    if (!m_pPlayer || !IsStreamChannel(m_nCurrentChannel)) return;
+void CQELAxCtrl::OnWmpMediaError(WPARAM reason) {
+    if (reason != 0 || !m_pPlayer || !IsStreamChannel(m_nCurrentChannel)) return;
     StopPlayback();
     m_pPlayer->PostStatus(StatusCode::MediaError);
     ShowWelcome(text::kStopped);

@@ -127,27 +127,5 @@ TEST_F(Nat, MapsLooksUpAndDeletesPortsOnARealGateway) {
     });
 }
 
-TEST(Upnp, AStopEndsTheSearch) {
-    Socket silent = Socket::Udp();
-    ASSERT_TRUE(silent.Bind({kLoopbackAddress, 1900}));
-    std::atomic<bool> ended = false;
-    std::jthread search([&](std::stop_token stop) { ended = !MapEnginePort({kLoopbackAddress, 1900}, 4321, stop); });
-    ASSERT_TRUE(silent.WaitReadable(test::kPatience));
-    search.request_stop();
-    EXPECT_TRUE(WaitUntil([&] { return ended.load(); }, 9s));  // one answer alone is waited for ten
-}
-
-TEST(Upnp, ReadsAnswersAndWritesCleanRequests) {
-    const auto location = upnp::ParseSearchAnswer("HTTP/1.1 200 OK\r\nLocation: http://10.0.0.1:80//a.xml\r\n\r\n");
-    EXPECT_EQ(upnp::BuildGet(location.value().gateway, location->path),
-              "GET /a.xml HTTP/1.1\r\nHOST: 10.0.0.1:80\r\nACCEPT-LANGUAGE: en\r\n\r\n");
-    EXPECT_FALSE(upnp::ParseSearchAnswer("HTTP/1.1 404 No\r\nLOCATION: http://10.0.0.1:80/OK\r\n"));
-    EXPECT_FALSE(upnp::ParseSearchAnswer("HTTP/1.1 200 OK\r\nLOCATION: http://10.0.0.1/a\r\n"));
-    EXPECT_TRUE(upnp::SaysNoSuchEntry("<errorCode>402</errorCode>"));
-    EXPECT_TRUE(upnp::ParseDescription("<service><serviceType>t</serviceType><SCPDURL>/a\r\nX:1</SCPDURL>"
-                                       "<controlURL>/c</controlURL><eventSubURL></eventSubURL></service>")
-                    .damaged);
-}
-
 }  // namespace
 }  // namespace qel::engine

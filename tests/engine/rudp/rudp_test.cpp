@@ -99,6 +99,59 @@ TEST_F(Rudp, RepeatsWithDoublingPausesThenGivesUp) {
     EXPECT_EQ(elapsed, 31'500);
 }
 
+TEST_F(Rudp, AForgedRoundTripCannotHoldTheRecordForHours) {
+    Connect();
+    m_sio.Send(Hex("0004 0102"));
+    TellCommand("01 01 00 00 00000014 00000000 00000001 fb000000");  // claims to have left 23 hours ago
+    ASSERT_EQ(m_sio.SendRoom(), 1300 + 2 * 1276);                    // it was taken, and the window has grown
+    m_sio.Close();
+    m_clock.Advance(1min);
+    m_sio.Wait(0ms);
+    EXPECT_EQ(m_sio.Connect(kOther), 0);
+}
+
+TEST_F(Rudp, AnswersARepeatedConnectOnceAndFollowsAChangedPort) {
+    sio_destroy_host(m_holder);
+    ASSERT_FALSE(m_sio.Create());  // lets go of the old host, and so of its port
+    ASSERT_EQ(sio_create_host(m_holder, kHost, 4, m_clock), 0);
+    m_sio.Create();
+    const std::string connect = "02 ff 01 00 0000002c 00000001 0005 1405" + kGreetingRest;
+    Tell("ffff 00 02 00000007 0badf00d  05 ff 01 00 0000000c 00000001" + connect);  // a stranger's ping ends it
+    Tell("ffff 00 01 00000007 c0ffee42" + connect);
+    Tell("ffff 00 01 00000007 c0ffee42" + connect);
+    EXPECT_EQ(rudp::DatagramReader(Heard()).Header().challenge, 0xC0FFEE42);
+    EXPECT_EQ(Heard(0ms), Bytes());
+
+    m_other = Socket::Udp();
+    ASSERT_TRUE(m_other.Bind({kLoopbackAddress, 0x3333}));
+    TellCommand("01 ff 00 00 00000014 00000000 00000001 000f4240");
+    const auto accepted = m_sio.Accept();
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->GetPeerName(), Endpoint::Parse("127.0.0.1:13107"));
+}
+
+TEST_F(Rudp, RefusesMessagesWhileTooMuchWaits) {
+    Connect();
+    int taken = 0;
+    while (taken < 1000 && m_sio.Send(Bytes(1000)) > 0) ++taken;
+    EXPECT_EQ(taken, 2 + 656);  // what the window lets out, and what first reaches 655,351 bytes
+}
+
+TEST(Congestion, FollowsTheRoundTripAndBacksOffAfterALoss) {
+    rudp::Congestion path;
+    const auto state = [&] { return std::pair(path.RetransmissionTimeout(), path.Window()); };
+    path.OnAcknowledged(100ms);  // round trip 450, variance 87
+    EXPECT_EQ(state(), std::pair(798ms, size_t{2576}));
+    path.OnAcknowledged(850ms);  // round trip 500, variance 66 + 87
+    EXPECT_EQ(state(), std::pair(1112ms, size_t{3852}));
+
+    path.OnTimeout();
+    EXPECT_EQ(path.Window(), 1276U);
+    path.OnAcknowledged(500ms);
+    path.OnAcknowledged(500ms);  // at the threshold, so only half a segment more
+    EXPECT_EQ(path.Window(), 2552U + 638);
+}
+
 TEST_F(Rudp, NeitherTakesNorAcknowledgesBadCommands) {
     Connect();
     TellCommand("08 01 01 00 00000021 00000001 00000001 00000002 00000000 7fffffff 00000000 00");  // too long
@@ -199,8 +252,9 @@ TEST_F(Rudp, EveryMessageArrivesOnceAndInOrderThroughABadRelay) {
     for (; std::ranges::min(expected) < kMessages; relay()) {
         for (const size_t side : {0, 1}) {
             sio& end = side == 0 ? m_sio : *far;
-            for (; sent[side] < kMessages && end.IsWritable() == 1; sent[side] += 2)
+            for (; sent[side] < kMessages && end.IsWritable() == 1; sent[side] += 2) {
                 end.Send(NumberedMessage(sent[side]));
+            }
             for (; end.IsReadable() != 0; expected[side] += 2) {
                 ASSERT_GT(end.Receive(m_message), 0);
                 ASSERT_TRUE(m_message == NumberedMessage(expected[side])) << expected[side];
