@@ -1,9 +1,16 @@
 #include "engine/spbuf/block_ring.h"
 
 namespace qel::engine {
+namespace {
+
+// A source runs about 100 blocks ahead in a ring of 112, and that share of any ring counts as full.
+constexpr uint32_t kUsualLead = 100;
+constexpr uint32_t kUsualRingSize = 112;
+
+}  // namespace
 
 uint32_t BlockRing::FillPercent() const {
-    const uint32_t full = Size() * 100 / 112;
+    const uint32_t full = Size() * kUsualLead / kUsualRingSize;
     return full == 0 ? 0 : std::min(m_available * 100 / full, 100U);
 }
 

@@ -7,7 +7,7 @@
 
 namespace qel::engine {
 
-// Shared, so that a block which leaves the ring while a peer is being sent it lives until that is done.
+// Shared, since a block may leave the ring while it is queued for a peer.
 using BlockData = std::shared_ptr<const Bytes>;
 
 class BlockRing {
@@ -18,7 +18,6 @@ public:
     uint32_t BlockStart() const { return m_blockStart; }
     uint32_t Size() const { return uint32_t(m_entries.size()); }
     uint32_t Available() const { return m_available; }
-    // A source runs about 100 blocks ahead in a ring of 112, and that much counts as full.
     uint32_t FillPercent() const;
 
     bool Contains(uint32_t block) const { return block - m_blockStart < Size(); }

@@ -63,10 +63,10 @@ void speer_send_block(Swarm& swarm, speer_conn& conn) {
 void speer_pump(Swarm& swarm, speer_conn& conn) {
     if (conn.sendQueue.empty() && conn.blockQueue.empty()) return;
     if (conn.socket->IsWritable() <= 0) return;
-    if (conn.IsMidBlock()) return speer_send_block(swarm, conn);
-
-    SendQueuedMessages(conn, kMessagesPerPump);
-    if (!conn.sendQueue.empty() || conn.blockQueue.empty()) return;
+    if (!conn.IsMidBlock()) {
+        SendQueuedMessages(conn, kMessagesPerPump);
+        if (!conn.sendQueue.empty() || conn.blockQueue.empty()) return;
+    }
 
     const uint32_t block = conn.blockQueue.spq_peek()->block;
     if (IsWorthSending(swarm.stream.ring, conn.availability.theirs, block)) return speer_send_block(swarm, conn);

@@ -3,6 +3,7 @@
 
 #include "platform/os/address.h"
 #include "platform/os/bytes.h"
+#include "platform/os/wrapping.h"
 
 namespace qel::engine {
 
@@ -75,11 +76,6 @@ private:
     uint32_t m_size = 0;
     Bytes m_bits;
 };
-
-// The order of block numbers and of network times, which both wrap.
-constexpr bool Precedes(uint32_t a, uint32_t b) {
-    return int32_t(a - b) < 0;
-}
 
 // A peer's report on itself. Rates are in bytes a second.
 struct Health {

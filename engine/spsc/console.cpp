@@ -12,6 +12,10 @@ constexpr int kFailed = int(PeerResult::SocketFailed);
 constexpr size_t kIdDigits = 2 * sizeof(PeerId);
 constexpr uint32_t kSendQueueTime = 5120;  // milliseconds of stream
 constexpr uint64_t kKibibyte = 1024;
+constexpr Milliseconds kRoundingToTenths = 59ms;
+constexpr uint32_t kBlockNumbersShown = 1000;  // the last three digits tell the rows apart
+constexpr int kShownAsTcp = 1;
+constexpr int kShownAsUdp = 2;
 
 constexpr const char* kHelp =
     "  h:  Help\r\n  p:  Peers\r\n  s:  Status\r\n  q:  Quit\r\n\r\n  b:  Block\r\n  P:  All peers\r\n  \r\n\r\n";
@@ -28,12 +32,12 @@ std::string Columns(Endpoint endpoint, std::string_view separator = ":") {
 }
 
 std::string Seconds(Milliseconds time) {
-    const auto rounded = (time + 59ms).count();
-    return fmt::format("{}.{}", rounded / 1000, rounded % 1000 / 100);
+    const Milliseconds rounded = time + kRoundingToTenths;
+    return fmt::format("{}.{}", rounded / 1s, rounded % 1s / 100ms);
 }
 
 int Transport(const speer_conn& conn) {
-    return conn.socket->GetKind() == SioKind::Tcp ? 1 : 2;
+    return conn.socket->GetKind() == SioKind::Tcp ? kShownAsTcp : kShownAsUdp;
 }
 
 // Listings.
@@ -63,21 +67,22 @@ std::string ListAddresses(const Swarm& swarm) {
     return text;
 }
 
-std::string ShowStatus(const Swarm& swarm, const sptime& clock) {
+std::string ShowStatus(const Swarm& swarm, const spengine& engine) {
     const BlockRing& ring = swarm.stream.ring;
     const StartSettings& settings = swarm.stream.settings;
     const auto& [upload, download] = swarm.rates;
     const peer_addr& self = swarm.self;
     return fmt::format("{:<11}{:<12x}\r\n", "StreamID:", swarm.streamId) +
-           fmt::format("{:<11}{:<12}{:<12}{:<12}{:<11}{:<11}\r\n", "Time:", swarm.now, clock.sptime_offset(),
-                       clock.sptime_target(), ring.BlockStart(), swarm.stream.current.description.block) +
+           fmt::format("{:<11}{:<12}{:<12}{:<12}{:<11}{:<11}\r\n", "Time:", swarm.now, engine.clock.sptime_offset(),
+                       engine.clock.sptime_target(), ring.BlockStart(), swarm.stream.current.description.block) +
            fmt::format("{:<11}{:<6}{:<6}{:<6}{:<6}\r\n", "Blocks:", ring.Size(), settings.timedelay,
                        settings.continusblock, ring.Available()) +
            fmt::format("{:<11}{:<7}{:<7}{:<9}{:<9}{:<6}{:<6}{:<6}\r\n", "Statistic:", download.current, upload.current,
                        download.total / kKibibyte, upload.total / kKibibyte, download.peak / kKibibyte,
                        upload.peak / kKibibyte, swarm.peers.spq_count()) +
-           fmt::format("{} {}{}{:<5x}{}\r\n", BytesToLowerHex(self.id), Columns(self.external, ""),
-                       Columns(self.internal, ""), self.linkType, kProtocolVersion);
+           fmt::format("{} {}{}{:<5x}{:<6}{:<6}{:<6}\r\n", BytesToLowerHex(self.id), Columns(self.external, ""),
+                       Columns(self.internal, ""), self.linkType, kProtocolVersion, engine.peaks->download / kKibibyte,
+                       engine.peaks->upload / kKibibyte);
 }
 
 // One digit for each block of our ring, then how many the map holds and where it begins.
@@ -88,7 +93,7 @@ std::string BlockRow(const BlockRing& ring, const BlockMap& map) {
         row += map.Has(ring.BlockStart() + offset) ? '1' : '0';
         held += map.Has(map.First() + offset) ? 1 : 0;
     }
-    return fmt::format("{}: {:<4}:{:<4}", row, held, map.First() % 1000);
+    return fmt::format("{}: {:<4}:{:<4}", row, held, map.First() % kBlockNumbersShown);
 }
 
 std::string ShowBlocks(const Swarm& swarm) {
@@ -138,12 +143,12 @@ ConsoleAnswer OnPeer(std::string (&command)(Swarm&, const PeerId&), Swarm& swarm
 }  // namespace
 
 ConsoleAnswer console_dispatch(char key, const std::function<std::string()>& readArgument, Swarm& swarm,
-                               const sptime& clock) {
+                               const spengine& engine) {
     switch (key) {
         case 'h': return {kHelp};
         case 'p': return {ListConnections(swarm)};
         case 'P': return {ListAddresses(swarm)};
-        case 's': return {ShowStatus(swarm, clock)};
+        case 's': return {ShowStatus(swarm, engine)};
         case 'b': return {ShowBlocks(swarm)};
         case 'v': return {ShowSettings(swarm)};
         case 'k': return OnPeer(Kill, swarm, readArgument());
@@ -155,7 +160,7 @@ ConsoleAnswer console_dispatch(char key, const std::function<std::string()>& rea
     }
 }
 
-int ServeConsole(Socket& client, Swarm& swarm, const sptime& clock) {
+int ServeConsole(Socket& client, Swarm& swarm, const spengine& engine) {
     std::byte key{};
     const IoResult received = client.Receive({&key, 1});
     if (!received) return received.status == IoStatus::WouldBlock ? 0 : kFailed;
@@ -164,7 +169,7 @@ int ServeConsole(Socket& client, Swarm& swarm, const sptime& clock) {
         std::array<std::byte, kIdDigits + 1> line{};
         return std::string(AsText(ByteView(line).first(client.Receive(line).count)));
     };
-    const ConsoleAnswer answer = console_dispatch(char(key), readArgument, swarm, clock);
+    const ConsoleAnswer answer = console_dispatch(char(key), readArgument, swarm, engine);
     if (!answer.text.empty()) client.Send(AsBytes(answer.text));
     return answer.result;
 }

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "engine/speer/swarm.h"
-#include "engine/sptime/sptime.h"
+#include "engine/spsc/spengine.h"
 
 namespace qel::engine {
 
 // One turn of a client: runs the key that is waiting, if one is. A negative result ends the console.
-int ServeConsole(Socket& client, Swarm& swarm, const sptime& clock);
+int ServeConsole(Socket& client, Swarm& swarm, const spengine& engine);
 
 struct ConsoleAnswer {
     std::string text;
@@ -16,6 +16,6 @@ struct ConsoleAnswer {
 
 // `readArgument` gives the bytes that are already waiting behind the key.
 ConsoleAnswer console_dispatch(char key, const std::function<std::string()>& readArgument, Swarm& swarm,
-                               const sptime& clock);
+                               const spengine& engine);
 
 }  // namespace qel::engine

@@ -19,6 +19,12 @@ constexpr int kInitTries = 3;
 constexpr std::array<uint16_t, 8> kPlayerPorts{8901, 8903, 8905, 8907, 28901, 28903, 28905, 28907};
 constexpr uint16_t kLastResortPlayerPort = 8900;
 
+StartResult CheckConnection() {
+    const Connectivity connectivity = QueryConnectivity();
+    if (connectivity == Connectivity::Unknown) return StartResult::ConnectivityUnknown;
+    return connectivity == Connectivity::Offline ? StartResult::Offline : StartResult::Ready;
+}
+
 // The last play's connections may still linger on its port, which doesn't make it taken.
 uint16_t PickHttpPort() {
     for (const uint16_t port : kPlayerPorts) {
@@ -39,6 +45,12 @@ struct CStreamEngine::State {
 
     StartResult BindLocalSockets();
     bool spsc_init();
+    void UpnpThread(uint16_t port, std::stop_token stop) {
+        upnpMapped = MapEnginePort(settings.ssdpAddress, port, stop);
+    }
+    void StreamThread(const spengine& own, const std::string& url, std::stop_token stop) {
+        spsc_play(own, url, report, stop);
+    }
     void MonitorThread(uint32_t number, std::string localUrl, std::stop_token stop);
 
     const Deployment::Engine settings;
@@ -139,15 +151,11 @@ StartResult CStreamEngine::Start() {
     State& state = *m_state;
     PostStreamStatus(state.window, {.code = StatusCode::Starting});
 
-    const Connectivity connectivity = QueryConnectivity();
-    if (connectivity == Connectivity::Unknown) return StartResult::ConnectivityUnknown;
-    if (connectivity == Connectivity::Offline) return StartResult::Offline;
+    if (const StartResult online = CheckConnection(); online != StartResult::Ready) return online;
     if (const StartResult bound = state.BindLocalSockets(); bound != StartResult::Ready) return bound;
 
     if (state.upnpWanted && !state.upnpMapped) {
-        state.upnpThread.Start("qel-upnp", [&state, port = state.engine.enginePort](std::stop_token stop) {
-            state.upnpMapped = MapEnginePort(state.settings.ssdpAddress, port, stop);
-        });
+        state.upnpThread.Start("qel-upnp", std::bind_front(&State::UpnpThread, &state, state.engine.enginePort));
     }
 
     for (int tries = 0; tries < kInitTries && !state.started; ++tries) state.started = state.spsc_init();
@@ -183,8 +191,8 @@ bool CStreamEngine::Play() {
     state.monitorRunning = true;
     PostStreamStatus(state.window, {.code = StatusCode::Connecting, .play = ++state.play});
 
-    state.streamThread.Start("qel-stream", [&state, engine = state.engine, url = state.streamUrl](
-                                               std::stop_token stop) { spsc_play(engine, url, state.report, stop); });
+    state.streamThread.Start("qel-stream",
+                             std::bind_front(&State::StreamThread, &state, state.engine, state.streamUrl));
     const std::string localUrl = fmt::format("{}{}", state.engine.playerPort, kPlayPath);
     state.monitorThread.Start("qel-monitor", std::bind_front(&State::MonitorThread, &state, state.play, localUrl));
     return true;

@@ -71,7 +71,7 @@ void TakeIdentity(spdata& slot, uint16_t port) {
 }
 
 bool OpenPlayerPort(spdata& slot) {
-    const auto serveConsole = [&slot](Socket& client) { return ServeConsole(client, slot.swarm, slot.engine.clock); };
+    const auto serveConsole = [&slot](Socket& client) { return ServeConsole(client, slot.swarm, slot.engine); };
     slot.playerPort = sply_listen({kAnyAddress, slot.engine.playerPort}, {slot.engine.consolePhrase, serveConsole});
     return slot.playerPort != nullptr;
 }
@@ -104,6 +104,11 @@ void ReleaseIfOverdue(spdata& slot) {
     LiveStream& stream = slot.swarm.stream;
     const Milliseconds timeout(stream.settings.releasetimeout);
     if (!stream.released && Elapsed(slot.started, slot.swarm.now) > timeout) stream.SetPlayReady();
+}
+
+void RaisePeaks(PeakRates& peaks, const Rates& rates) {
+    peaks.download = std::max(peaks.download, rates.download.peak);
+    peaks.upload = std::max(peaks.upload, rates.upload.peak);
 }
 
 void PublishStatus(spdata& slot) {
@@ -225,6 +230,7 @@ RunEnd RunRound(spdata& slot) {
     slot.playerPort->sply_run(swarm.stream);
     if (!spbuf_update(swarm.stream, swarm.now)) return RingBehind;
     spbuf_SCHEDULE(swarm);
+    RaisePeaks(*slot.engine.peaks, swarm.rates);
     ReleaseIfOverdue(slot);
     PublishStatus(slot);
     spsc_check_health(slot);

@@ -2,26 +2,12 @@
 // front hears of it through the slot's report.
 #pragma once
 
-#include "engine/nat/address_detection.h"
 #include "engine/sply/player_port.h"
 #include "engine/spsc/broker_call.h"
 #include "engine/spsc/slot_report.h"
+#include "engine/spsc/spengine.h"
 
 namespace qel::engine {
-
-// What the engine knows of itself when a play begins. The stream thread has its own copy.
-struct spengine {
-    sptime& clock;
-    PeerId peerId{};
-    uint64_t userValue = 0;
-    AddressInfo address;
-    uint16_t enginePort = 0;    // 0: a random one
-    uint16_t externalPort = 0;  // 0: none is mapped
-    uint16_t playerPort = 0;
-    std::string consolePhrase;
-    Tuning tuning;
-    RandomSource random = SystemRandom;
-};
 
 enum class RunResult {
     Stopped = 0,

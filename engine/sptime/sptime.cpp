@@ -28,7 +28,7 @@ uint32_t sptime::sptime_now() {
     RequestResyncAfter(kResyncPeriod, local);
     Slew(local);
     m_lastLocal = local;
-    if (IsAtOrBefore(m_lastResult, local + m_offset)) m_lastResult = local + m_offset;
+    if (Precedes(m_lastResult, local + m_offset)) m_lastResult = local + m_offset;
     return m_lastResult;
 }
 
@@ -45,7 +45,7 @@ void sptime::AbsorbJump(uint32_t local) {
 }
 
 void sptime::RequestResyncAfter(uint32_t period, uint32_t local) {
-    if (!IsAtOrBefore(m_resyncMark + period, local)) return;
+    if (Precedes(local, m_resyncMark + period)) return;
     m_resyncWanted = true;
     m_resyncMark = m_lastAdjust = local;
 }
@@ -77,7 +77,7 @@ void sptime::sptime_reset() {
     // move the network time itself: the offset is measured against the local time.
     const uint32_t wallLead = sptime_ftime_ms() - local;
     const auto wallStep = int32_t(wallLead - std::exchange(m_wallLead, wallLead));
-    if (wallStep <= -kBackwardJump || wallStep > kForwardJump || !IsAtOrBefore(m_lastLocal, local)) {
+    if (wallStep <= -kBackwardJump || wallStep > kForwardJump || Precedes(local, m_lastLocal)) {
         m_resyncWanted = true;
     }
     RequestResyncAfter(kResyncPeriodAtReset, local);

@@ -7,13 +7,9 @@
 #include <mutex>
 
 #include "platform/os/clock.h"
+#include "platform/os/wrapping.h"
 
 namespace qel::engine {
-
-// Times are 32-bit milliseconds and wrap, so they compare by their distance.
-constexpr bool IsAtOrBefore(uint32_t a, uint32_t b) {
-    return int32_t(b - a) >= 0;
-}
 
 class sptime {
 public:

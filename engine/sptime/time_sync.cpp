@@ -24,7 +24,7 @@ uint32_t ClockLead(const TimeMessage& reply, uint32_t replyArrived) {
 uint32_t AverageLead(std::span<const uint32_t> samples) {
     uint32_t smallest = samples.front();
     for (const uint32_t sample : samples) {
-        if (IsAtOrBefore(sample, smallest)) smallest = sample;
+        if (Precedes(sample, smallest)) smallest = sample;
     }
     uint64_t excess = 0;
     for (const uint32_t sample : samples) excess += sample - smallest;

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::byte* data, size_t size) {
     speer_conn_new(swarm, std::make_unique<test::ScriptedSio>(wires[OutgoingPeer]), ConnectionKind::Outgoing);
     BrokerCall call(std::make_unique<test::ScriptedSio>(wires[Broker]), BrokerCall::Purpose::Peers);
     BrokerLink link;
-    const sptime clock;
+    sptime clock;
+    const spengine engine{.clock = clock};
 
     ByteReader script({data, size});
     for (int steps = 0; steps < 64 && script.Remaining() > 0; ++steps) {
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::byte* data, size_t size) {
             wires[speaker].incoming.push_back(ToBytes(bytes));
         } else if (!bytes.empty()) {
             const auto argument = [bytes] { return std::string(AsText(bytes.subspan(1))); };
-            console_dispatch(char(bytes[0]), argument, swarm, clock);
+            console_dispatch(char(bytes[0]), argument, swarm, engine);
         }
         call.Serve(swarm, link, swarm.now);
         ServePeers(swarm);

@@ -1,6 +1,8 @@
 // The whole road of a stream: ffmpeg, the source, real qelpeer processes, the player port, and ffmpeg again.
 #include <list>
 
+#include "engine/spsc/stream_engine.h"
+#include "tests/engine/spsc/status_window.h"
 #include "tests/system/station.h"
 
 namespace qel::test {
@@ -47,6 +49,33 @@ INSTANTIATE_TEST_SUITE_P(Swarm, EveryRoad,
                          [](const auto& road) { return road.param.name; });
 
 using Swarm = StationTest;
+
+TEST_F(Swarm, TellsEachPlaysCodesInOrderAndKeepsThePlayerPort) {
+    using engine::StatusCode;
+    GoOnAir();
+    StatusWindow window;
+    engine::CStreamEngine front({.routeProbe = kLoopbackAddress});
+    front.SetWindow(window.Handle());
+    front.SetEnginePort(5000);
+    ASSERT_EQ(front.Start(), engine::StartResult::Ready);
+    EXPECT_EQ(window.Await(StatusCode::EngineReady), (std::vector{1, 2}));
+
+    front.SetChannelUrl("qelp://127.0.0.1:3940/" + std::to_string(kStreamId));
+    for (int play = 0; play < 2; ++play) {
+        front.Play();
+        std::vector<int> codes = window.Await(StatusCode::StreamReady);
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+        ASSERT_EQ(codes, (std::vector{3, 4, 5, 7}));
+        EXPECT_EQ(window.Argument<std::string>(), "8901/");
+        EXPECT_TRUE(front.RefreshStatus());
+
+        Player player(8901);
+        ExpectPicture(player, 2s);
+        front.StopThreads();
+        window.Await(StatusCode::Ended);
+        EXPECT_FALSE(front.RefreshStatus());
+    }
+}
 
 TEST_F(Swarm, FeedsFiveMoreThroughTheSourcesOnlyViewer) {
     options.sources.viewerLimit = 1;

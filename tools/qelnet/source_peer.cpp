@@ -37,7 +37,7 @@ bool SourcePeer::WantsBlock() const {
     const engine::LiveStream& stream = m_swarm.stream;
     if (!stream.HasHeader()) return true;
     const uint32_t present = stream.ring.BlockStart() + (m_swarm.now - stream.ringTime) / kBlockMilliseconds;
-    return !engine::Precedes(present + kLeadBlocks, m_nextBlock);
+    return !Precedes(present + kLeadBlocks, m_nextBlock);
 }
 
 void SourcePeer::Publish(Playout::Block block) {

@@ -2,8 +2,7 @@
 #include "engine/nat/upnp.h"
 #include "engine/rudp/stream_sio.h"
 #include "platform/os/socket.h"
-#include "tests/support/support.h"
-#include "tools/netlab/netlab.h"
+#include "tests/engine/nat/gateway.h"
 #include "tools/qelnet/network_services.h"
 
 namespace qel::engine {
@@ -97,17 +96,7 @@ TEST_F(Nat, AnIntroducerJoinsTwoComputersBehindRouters) {
 
 TEST_F(Nat, MapsLooksUpAndDeletesPortsOnARealGateway) {
     const netlab::Home home = m_lab.AddHome();
-    home.router.Run(
-        "nft 'table inet filter { chain miniupnpd {}; chain prerouting_miniupnpd {}; "
-        "chain postrouting_miniupnpd {}; }'");
-    const Path config = test::Root() / "gateway.conf";
-    ReplaceFile(config,
-                "ext_ifname=eth0\nlistening_ip=lan0\nhttp_port=5555\nenable_upnp=yes\nsecure_mode=yes\n"
-                "uuid=00000000-0000-0000-0000-000000000001\next_ip=" +
-                    home.router.Address().ToString() + "\n");
-    const Process gateway = home.router.Start({"miniupnpd", "-d", "-f", config, "-P", test::Root() / "gateway.pid"},
-                                              {.logFile = test::Root() / "gateway.log"});
-    ASSERT_TRUE(WaitUntil([&] { return !home.router.Run("ss -Hlun sport = 1900").empty(); }));
+    const Process gateway = test::StartGateway(home.router);
 
     home.computer.Inside([&] {
         const Endpoint ssdp = Deployment::Engine().ssdpAddress;

@@ -41,6 +41,15 @@ protected:
         return wire;
     }
 
+    // Gives a connection that has sent its MSG_CONNECT.
+    Wire& Call(uint8_t number) {
+        Wire& wire = wires.emplace_back();
+        speer_conn_new(swarm, std::make_unique<ScriptedSio>(wire), ConnectionKind::Outgoing, Address(number));
+        ServePeers(swarm);
+        EXPECT_EQ(Sent(wire, MSG_CONNECT).size(), 1U);
+        return wire;
+    }
+
     Wire& Holder(uint8_t number, uint32_t rate, std::initializer_list<uint32_t> blocks) {
         Wire& wire = Accept(number);
         Tell(wire, BuildAvailability(Map(blocks)));
@@ -66,6 +75,84 @@ TEST_F(Peers, AreTakenOnceEachForTheRightStreamWhileThereIsRoom) {
     const Wire& surplus = Accept(3);
     EXPECT_TRUE(surplus.closed);
     EXPECT_EQ(ParsePeerList(surplus.sent.at(0))->peers, (std::vector{Address(1), Address(2)}));
+}
+
+TEST_F(Peers, ThatWereCalledStayOnlyWhenTheyAcceptButMayNameOthers) {
+    const std::pair<Bytes, bool> answers[] = {{BuildAccept(7, Address(1).id), true},
+                                              {BuildAccept(0, Address(2).id), true},
+                                              {BuildAccept(8, Address(3).id), false},
+                                              {BuildDeny(kDenyWrongStream), false},
+                                              {BuildAvailability(Map({})), false},
+                                              {BuildPeerList({8, {Address(20)}}), false},
+                                              {BuildPeerList({7, {Address(21), Address(21), swarm.self}}), false}};
+    uint8_t number = 0;
+    for (const auto& [answer, stays] : answers) {
+        Wire& wire = Call(++number);
+        Tell(wire, answer);
+        EXPECT_EQ(wire.closed, !stays) << int(number);
+    }
+    ASSERT_EQ(swarm.known.spq_count(), 1U);
+    EXPECT_EQ(swarm.known.begin()->address, Address(21));
+    EXPECT_EQ(swarm.known.begin()->informer, Address(number).external);
+}
+
+TEST_F(Peers, HaveNineSecondsToSendAUsableFirstHeader) {
+    swarm.stream = {};
+    Wire& unusable = Accept(1);
+    Tell(unusable, BuildStreamHeader(MSG_PUT_RESOURCE_HEADE, {.blockTime = 0, .ringSize = 112}, {}));
+    EXPECT_TRUE(unusable.closed && !swarm.stream.HasHeader());
+
+    const Wire& mute = Accept(2);
+    swarm.now += 9000;
+    ServePeers(swarm);
+    EXPECT_EQ(Sent(mute, MSG_HELLO).size(), 1U);
+    EXPECT_FALSE(mute.closed);
+    ++swarm.now;
+    ServePeers(swarm);
+    EXPECT_TRUE(mute.closed);
+}
+
+TEST_F(Peers, AreToldOfOurBlocksWhenThereIsEnoughNewsOrTheRingHasMovedOn) {
+    const Wire& wire = Holder(1, 1000, {1050});
+    const auto toldAfter = [&](std::initializer_list<uint32_t> blocks, uint32_t advance) {
+        const size_t before = Sent(wire, MSG_EXCHANGE_BLOCK_INFO).size();
+        for (const uint32_t block : blocks) PublishBlock(swarm, block, {});
+        swarm.stream.ring.Advance(advance);
+        ServePeers(swarm);
+        return Sent(wire, MSG_EXCHANGE_BLOCK_INFO).size() > before;
+    };
+    EXPECT_FALSE(toldAfter({1050, 1051, 1052, 1053, 1054}, 0));  // the first is no news to it
+    EXPECT_TRUE(toldAfter({1055}, 0));
+    EXPECT_FALSE(toldAfter({1056}, 4));
+    EXPECT_TRUE(toldAfter({}, 1));
+    EXPECT_FALSE(toldAfter({}, 15));
+    EXPECT_TRUE(toldAfter({}, 1));
+}
+
+TEST_F(Peers, ThatTakeNothingHaveFiftyMessagesQueuedAndNoMore) {
+    Wire& wire = Accept(1);
+    wire.writable = false;
+    for (int i = 0; i < 60; ++i) Tell(wire, BuildBareRequest(MSG_HEALTH_REQUEST));
+    wire.writable = true;
+    for (int i = 0; i < 3; ++i) PumpPeers(swarm);
+    EXPECT_EQ(Sent(wire, MSG_HEALTH).size(), 50U);
+}
+
+TEST_F(Peers, GetNoMessageWithinABlockAndNoMoreOfOneThatHasLeftTheRing) {
+    PublishBlock(swarm, 1005, Bytes(100'000));
+    Wire& wire = Holder(1, 0, {});
+    Tell(wire, Request({1005}));
+    wire.sent.clear();
+    Tell(wire, BuildBareRequest(MSG_HEALTH_REQUEST));
+    EXPECT_FALSE(wire.sent.empty());
+    EXPECT_EQ(Sent(wire, PUT_BLOCK_DATA_FURTHER), wire.sent);
+
+    wire.sent.clear();
+    swarm.stream.ring.Advance(6);
+    for (int i = 0; i < 2; ++i) PumpPeers(swarm);
+    ASSERT_EQ(wire.sent.size(), 2U);
+    EXPECT_EQ(PeerMessageType(wire.sent[0]), MSG_HEALTH);
+    EXPECT_EQ(wire.sent[1], Hex("000d 01 3d 000003ed ffffffff 00"));
 }
 
 TEST_F(Peers, AreDroppedAndDeniedForABadMessage) {

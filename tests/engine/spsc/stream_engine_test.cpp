@@ -3,7 +3,9 @@
 #include "engine/spsc/status_poll.h"
 #include "engine/spsc/stream_url.h"
 #include "platform/os/socket.h"
-#include "tests/support/support.h"
+#include "tests/engine/nat/gateway.h"
+#include "tests/engine/spsc/status_window.h"
+#include "tools/qelnet/broker.h"
 #include "tools/qelnet/network_services.h"
 
 namespace qel::engine {
@@ -47,19 +49,15 @@ class Front : public testing::Test {
 protected:
     Front() { engine.SetWindow(window.Handle()); }
 
-    // The codes that were posted up to the next one with this code.
-    std::vector<int> Await(StatusCode code) {
-        EXPECT_TRUE(PumpMessagesUntil([&] { return !codes.empty() && last.code == code; }, test::kPatience));
-        return std::exchange(codes, {});
+    void StartWithBroker(std::initializer_list<uint32_t> streams) {
+        engine.SetEnginePort(5000);  // a drawn one might be the broker's or a player port
+        ASSERT_EQ(engine.Start(), StartResult::Ready);
+        for (const uint32_t stream : streams) broker.AddSource(stream, {});
+        broker.Start();
     }
 
-    std::vector<int> codes;
-    StreamStatus last;
-    Window window{[this](const Message& message) {
-        codes.push_back(int(message.wParam));
-        last = *message.Payload<StreamStatus>();
-        return 0;
-    }};
+    test::StatusWindow window;
+    qelnet::Broker broker{{}};
     qelnet::OperatorClock clock{{}};
     qelnet::NetworkServices services{kLoopbackAddress, clock};
     CStreamEngine engine{{.routeProbe = kLoopbackAddress}};
@@ -68,13 +66,13 @@ protected:
 TEST_F(Front, PlaysAgainAfterAStopAndAfterAUrlWithoutAStream) {
     engine.Play();
     ASSERT_EQ(engine.Start(), StartResult::Ready);
-    EXPECT_EQ(Await(StatusCode::EngineReady), (std::vector{1, 2}));
-    EXPECT_EQ(std::get<int32_t>(last.argument), 0x720);
+    EXPECT_EQ(window.Await(StatusCode::EngineReady), (std::vector{1, 2}));
+    EXPECT_EQ(window.Argument<int32_t>(), 0x720);
 
     engine.SetChannelUrl("qelp://127.0.0.1/abc");
     engine.Play();
-    EXPECT_EQ(Await(StatusCode::Ended), (std::vector{3, -31}));
-    EXPECT_EQ(std::get<StreamEndInfo>(last.argument), (StreamEndInfo{0x10000000, 0}));
+    EXPECT_EQ(window.Await(StatusCode::Ended), (std::vector{3, -31}));
+    EXPECT_EQ(window.Argument<StreamEndInfo>(), (StreamEndInfo{0x10000000, 0}));
 
     engine.SetChannelUrl("qelp://127.0.0.1/1");
     for (const uint32_t play : {2, 3}) {
@@ -83,9 +81,9 @@ TEST_F(Front, PlaysAgainAfterAStopAndAfterAUrlWithoutAStream) {
         EXPECT_TRUE(engine.IsStreaming());
         engine.StopThreads();
         EXPECT_FALSE(engine.IsStreaming());
-        EXPECT_EQ(Await(StatusCode::Ended), (std::vector{3, -31}));
-        EXPECT_EQ(std::get<StreamEndInfo>(last.argument), StreamEndInfo{});
-        EXPECT_EQ(last.play, play);
+        EXPECT_EQ(window.Await(StatusCode::Ended), (std::vector{3, -31}));
+        EXPECT_EQ(window.Argument<StreamEndInfo>(), StreamEndInfo{});
+        EXPECT_EQ(window.Last().play, play);
     }
 }
 
@@ -96,12 +94,84 @@ TEST_F(Front, DoesNotStartOnAPortThatIsTaken) {
 }
 
 TEST_F(Front, TellsWhichServiceIsMissing) {
-    test::ManualClock hurried;
-    CStreamEngine lost({.timeServers = {}, .routeProbe = kLoopbackAddress}, hurried);
-    lost.SetWindow(window.Handle());
-    EXPECT_EQ(lost.Start(), StartResult::NoServices);
-    EXPECT_EQ(Await(StatusCode::StartFailed), (std::vector{1, 9}));
-    EXPECT_EQ(std::get<int32_t>(last.argument), -51);
+    const std::pair<Deployment::Engine, int32_t> cases[] = {
+        {{.addressServers = {}, .routeProbe = kLoopbackAddress}, -50},
+        {{.timeServers = {}, .routeProbe = kLoopbackAddress}, -51}};
+    for (const auto& [settings, error] : cases) {
+        test::ManualClock hurried;
+        CStreamEngine lost(settings, hurried);
+        lost.SetWindow(window.Handle());
+        EXPECT_EQ(lost.Start(), StartResult::NoServices);
+        EXPECT_EQ(window.Await(StatusCode::StartFailed), (std::vector{1, 9}));
+        EXPECT_EQ(window.Argument<int32_t>(), error);
+    }
+}
+
+TEST_F(Front, TakesTheFirstFreePlayerPortAndAtLast8900) {
+    StartWithBroker({1});
+    engine.SetChannelUrl("qelp://127.0.0.1:3940/1");
+    std::vector<Socket> taken;
+    for (const uint16_t port : {8901, 8903, 8905, 8907, 28901, 28903, 28905, 28907, 8900}) {
+        engine.Play();
+        const auto listens = [&] { return Socket::Tcp().ConnectWithin({kLoopbackAddress, port}, test::kPatience); };
+        ASSERT_TRUE(test::WaitUntil(listens)) << port;
+        engine.StopThreads();
+        window.Await(StatusCode::Ended);
+        ASSERT_TRUE(taken.emplace_back(ListenOn({kAnyAddress, port}, 1)));
+    }
+
+    engine.Play();
+    window.Await(StatusCode::Ended);
+    EXPECT_EQ(window.Argument<StreamEndInfo>(), (StreamEndInfo{0x10000000, -37}));
+}
+
+TEST_F(Front, ReportsTheFirstOfSeveralStreamsAndStopsWhicheverRuns) {
+    StartWithBroker({2, 3});
+    engine.SetChannelUrl("qelp://127.0.0.1:3940/1-2-3");
+    engine.Play();
+    window.Await(StatusCode::Ended);
+    EXPECT_EQ(window.Argument<StreamEndInfo>(), (StreamEndInfo{0x10000000, 0x10100}));
+    ASSERT_TRUE(test::WaitUntil([&] { return !broker.Viewers(2).empty(); }));
+    EXPECT_NE(broker.Viewers(2).at(0).id, PeerId{});
+
+    engine.StopThreads();
+    EXPECT_TRUE(test::WaitUntil([&] { return broker.Viewers(2).empty(); }));
+    EXPECT_EQ(broker.Count(MessageType::MSG_REGISTER), 2);
+    EXPECT_LE(broker.Count(MessageType::MSG_LEAVE), 2);
+}
+
+TEST(FrontBehindARouter, RegistersThePortThatItHasMappedAndNotTheOneThatTheBrokerSees) {
+    netlab::Lab lab;
+    const netlab::Host& server = lab.AddHost();
+    const netlab::Home home = lab.AddHome(netlab::Translation::RandomPorts);
+    const Process gateway = test::StartGateway(home.router);
+    const qelnet::OperatorClock clock{{}};
+    std::optional<qelnet::NetworkServices> services;
+    qelnet::Broker broker({.address = server.Address()});
+    broker.AddSource(1, {});
+    server.Inside([&] {
+        services.emplace(server.Address(), clock);
+        broker.Start();
+    });
+
+    const std::string host = server.Address().ToString();
+    const auto registeredAs = [&](CStreamEngine& engine) {
+        engine.SetChannelUrl("qelp://" + host + ":3940/1");
+        engine.Play();
+        EXPECT_TRUE(test::WaitUntil([&] { return !broker.Viewers(1).empty(); }));
+        const Endpoint external = broker.Viewers(1).at(0).external;
+        engine.StopThreads();
+        EXPECT_TRUE(test::WaitUntil([&] { return broker.Viewers(1).empty(); }));
+        return external;
+    };
+    home.computer.Inside([&] {
+        CStreamEngine engine({.timeServers = {host}, .addressServers = {host}});
+        engine.SetEnginePort(4321);
+        engine.SetUpnpEnabled(true);
+        ASSERT_EQ(engine.Start(), StartResult::Ready);
+        // The mapping is made beside the start, so the first plays may still go without it.
+        EXPECT_TRUE(test::WaitUntil([&] { return registeredAs(engine) == Endpoint{home.router.Address(), 4321}; }));
+    });
 }
 
 }  // namespace

@@ -173,6 +173,10 @@ TEST_F(StreamLoop, ServesTheConsoleOnThePlayerPort) {
     EXPECT_TRUE(ask("p").starts_with("ab00000000000000:a   :0.0.0.0        :0     :"));
     EXPECT_TRUE(ask("P").starts_with("connect\r\nexternal ip\tport\t"));
     EXPECT_TRUE(ask("s").starts_with("StreamID:  7           \r\n"));
+    engine.peaks->download = 5 << 10;  // of an earlier play
+    slot.swarm.rates.download.peak = slot.swarm.rates.upload.peak = 3 << 10;
+    ASSERT_FALSE(RunRound(slot));
+    EXPECT_TRUE(ask("s").ends_with("710  970   5     3     \r\n"));
     EXPECT_TRUE(ask("b").starts_with(std::string(112, '0') + ": 0   :"));
     EXPECT_TRUE(ask("v").starts_with("version:970\r\nblock time:100ms\r\nblock count:112\r\n"));
     EXPECT_TRUE(ask("gab00000000000000").starts_with("send getpeerlist to "));
