@@ -193,9 +193,9 @@ LRESULT SendMessage(HWND window, Message message, std::stop_token stop) {
     return mailbox ? mailbox->Send(std::move(message), std::move(stop)) : 0;
 }
 
-bool PumpMessagesUntil(const std::function<bool()>& done, Milliseconds limit) {
+bool PumpMessagesUntil(const std::function<bool()>& done, Milliseconds limit, Milliseconds period) {
     const Milliseconds start = SystemClock().Ticks();
-    const Source heartbeat = Every(10ms, [] {});
+    const Source heartbeat = Every(period, [] {});
     while (!done()) {
         if (SystemClock().Ticks() - start >= limit) return false;
         g_main_context_iteration(g_main_context_get_thread_default(), TRUE);

@@ -70,8 +70,9 @@ bool PostMessage(HWND window, Message message);
 // from the window's thread can't deadlock.
 LRESULT SendMessage(HWND window, Message message, std::stop_token stop = Worker::CurrentStopToken());
 
-// Runs the calling thread's main loop until `done` is true, which it asks after each turn and at least every 10 ms.
-// False when the time ran out first.
-bool PumpMessagesUntil(const std::function<bool()>& done, Milliseconds limit = Milliseconds::max());
+// Runs the calling thread's main loop until `done` is true, which it asks after each turn and at least once a
+// `period`. False when the time ran out first.
+bool PumpMessagesUntil(const std::function<bool()>& done, Milliseconds limit = Milliseconds::max(),
+                       Milliseconds period = 10ms);
 
 }  // namespace qel

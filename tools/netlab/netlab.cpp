@@ -11,8 +11,10 @@ namespace {
 
 // Outside the reserved ranges, with which a UPnP gateway would refuse to work. No packet leaves the lab.
 constexpr Ipv4Address kPublicNetwork{0x0B000000};   // 11.0.0.0
+constexpr Ipv4Address kPublicGateway{0x0B00FFFE};   // 11.0.255.254
 constexpr Ipv4Address kComputerInside{0xC0A80102};  // 192.168.1.2
-constexpr int kPrefixLength = 16;
+constexpr int kHomePrefixLength = 16;
+constexpr int kAlonePrefixLength = 32;
 
 constexpr const char* kRouterScript = R"(
 ip address add {inside}/{prefix} dev lan0
@@ -89,32 +91,35 @@ void Host::DropIncoming(const std::string& match) const {
         " drop; }; }'");
 }
 
+// Not a bridge: there every host would remember every other as a neighbour, and all namespaces share one table of
+// neighbours, which by default is full with a swarm of 32.
 Lab::Lab() {
-    m_internet.Run("ip link add internet up type bridge");
+    m_internet.Run(
+        fmt::format("ip address add {} dev lo; echo 1 > /proc/sys/net/ipv4/ip_forward", kPublicGateway.ToString()));
 }
 
-void Lab::Plug(Host& host, Ipv4Address address, const Host& upstream, const std::string& port) {
+void Lab::Plug(Host& host, Ipv4Address address, int prefixLength, const Host& upstream, const std::string& port) {
     host.m_address = address;
     upstream.Run(fmt::format("ip link add {} up type veth peer name eth0 netns /proc/{}/fd/{}", port, ::getpid(),
                              host.m_namespace.Get()));
-    host.Run(fmt::format("ip address add {}/{} dev eth0; ip link set eth0 up", address.ToString(), kPrefixLength));
+    host.Run(fmt::format("ip address add {}/{} dev eth0; ip link set eth0 up", address.ToString(), prefixLength));
 }
 
 Host& Lab::AddHost() {
     Host& host = m_hosts.emplace_back();
     const std::string port = fmt::format("port{}", ++m_publicHosts);
-    Plug(host, {kPublicNetwork.value + m_publicHosts}, m_internet, port);
-    m_internet.Run(fmt::format("ip link set {} master internet", port));
-    host.Run("ip route add default dev eth0");
+    Plug(host, {kPublicNetwork.value + m_publicHosts}, kAlonePrefixLength, m_internet, port);
+    m_internet.Run(fmt::format("ip route add {} dev {}", host.Address().ToString(), port));
+    host.Run(fmt::format("ip route add default via {} dev eth0 onlink", kPublicGateway.ToString()));
     return host;
 }
 
 Home Lab::AddHome(Translation translation) {
     Host& router = AddHost();
     Host& computer = m_hosts.emplace_back();
-    Plug(computer, kComputerInside, router, "lan0");
+    Plug(computer, kComputerInside, kHomePrefixLength, router, "lan0");
     router.Run(fmt::format(kRouterScript, fmt::arg("inside", kRouterInside.ToString()),
-                           fmt::arg("prefix", kPrefixLength),
+                           fmt::arg("prefix", kHomePrefixLength),
                            fmt::arg("flags", translation == Translation::RandomPorts ? "fully-random" : "")));
     computer.Run("ip route add default via " + kRouterInside.ToString());
     return {router, computer};

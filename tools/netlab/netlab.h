@@ -49,7 +49,7 @@ struct Home {
 
 inline constexpr Ipv4Address kRouterInside{0xC0A80101};  // 192.168.1.1
 
-// A bridge that plays the internet, and the hosts around it.
+// A router that plays the internet, and the hosts around it.
 class Lab {
 public:
     Lab();
@@ -60,7 +60,7 @@ public:
 
 private:
     // Gives `host` its "eth0", whose other end is `port` of `upstream`.
-    static void Plug(Host& host, Ipv4Address address, const Host& upstream, const std::string& port);
+    static void Plug(Host& host, Ipv4Address address, int prefixLength, const Host& upstream, const std::string& port);
 
     Host m_internet;
     std::deque<Host> m_hosts;

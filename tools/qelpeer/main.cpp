@@ -9,6 +9,9 @@ namespace {
 
 using namespace engine;
 
+// Waking much more often would cost as much as the streaming does.
+constexpr Milliseconds kQuitCheckPeriod = 250ms;
+
 struct Arguments {
     std::string url;
     uint16_t port = 0;
@@ -107,7 +110,7 @@ int Play(const Arguments& arguments) {
 
     engine.SetChannelUrl(arguments.url);
     engine.Play();
-    PumpMessagesUntil([&] { return window.End() || QuitRequested(); });
+    PumpMessagesUntil([&] { return window.End() || QuitRequested(); }, Milliseconds::max(), kQuitCheckPeriod);
     const std::optional<StreamEndInfo> end = window.End();
     engine.StopThreads();
     window.PrintBacklog();
