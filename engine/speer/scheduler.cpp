@@ -25,7 +25,7 @@ constexpr uint32_t kRingReserve = 8;  // blocks
 
 // What a walk over the ring left undone.
 struct Shortfall {
-    bool untriedHolder = false;
+    bool onlyUntriedHolders = false;  // some block could only have been asked of peers without a rate
     bool unplacedBlock = false;
 };
 
@@ -119,18 +119,22 @@ void OrderCandidates(std::vector<Candidate>& candidates, const RandomSource& ran
 
 Offer BestOffer(Swarm& swarm, uint32_t block, Shortfall& shortfall) {
     Offer best;
+    bool untried = false;
+    bool tried = false;
     for (speer_conn& peer : swarm.peers) {
         const Requests& requests = peer.requests;
         if (requests.askedInWindow || requests.outstanding.size() >= kMaxOutstanding) continue;
         if (!peer.availability.theirs.Has(block)) continue;
         if (Rate(peer) == 0) {
-            shortfall.untriedHolder = true;
+            untried = true;
             continue;
         }
+        tried = true;
         const size_t ahead = requests.thisRound.size() + requests.queuedEstimate;
         const Milliseconds delivery = DeliveryTime(swarm, peer, ahead + 1);
         if (ahead < requests.allowed && delivery < best.delivery) best = {&peer, delivery};
     }
+    if (untried && !tried) shortfall.onlyUntriedHolders = true;
     return best;
 }
 
@@ -206,7 +210,7 @@ void spbuf_SCHEDULE(Swarm& swarm) {
     for (uint32_t begin = 0, end = kFirstWindow; begin < ringSize; begin = end, end += kLaterWindow) {
         spbuf_pick_peer(swarm, begin, std::min(end, ringSize), shortfall);
     }
-    if (shortfall.untriedHolder && shortfall.unplacedBlock) Probe(swarm);
+    if (shortfall.onlyUntriedHolders && shortfall.unplacedBlock) Probe(swarm);
 
     for (speer_conn& peer : swarm.peers) SendRequests(swarm, peer);
 }

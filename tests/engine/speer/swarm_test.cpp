@@ -219,6 +219,16 @@ TEST_F(Peers, OfUnknownSpeedAreProbedFromTheFarEndAndWhatTheyOweIsAskedAgainWhen
     EXPECT_TRUE(swarm.stream.ring.Wants(1090));
 }
 
+TEST_F(Peers, OfUnknownSpeedAreProbedOnlyOnceABlockHasNoOtherHolder) {
+    Holder(1, 2000, {1020});
+    Wire& untried = Holder(2, 0, {1020});
+    spbuf_SCHEDULE(swarm);
+    EXPECT_TRUE(Sent(untried, GET_BLOCK_DATA).empty());
+    Tell(untried, BuildAvailability(Map({1020, 1021})));
+    spbuf_SCHEDULE(swarm);
+    EXPECT_EQ(Sent(untried, GET_BLOCK_DATA), std::vector<Bytes>{Request({1021})});
+}
+
 TEST_F(Peers, CannotHoldUpABlockThatTheyWereNotAskedFor) {
     Tell(Accept(1), BuildBlockChunk({.block = 1050, .blockSize = 9, .data = Hex("ff")}));
     EXPECT_TRUE(swarm.stream.ring.Wants(1050));
