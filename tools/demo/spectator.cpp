@@ -6,7 +6,7 @@ namespace qel::demo {
 namespace {
 
 constexpr Rect kInsideThePicture{150, 100, 800, 440};  // clear of the page and of the status strip's progress box
-constexpr Milliseconds kGlancePeriod = 150ms;
+constexpr Milliseconds kGlancePeriod = 250ms;          // a busy machine may show only a few frames a second
 constexpr size_t kGlancesRemembered = 8;
 constexpr size_t kChangesOfVideo = 6;
 
