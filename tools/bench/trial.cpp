@@ -61,7 +61,10 @@ Trial::Trial()
 
 void Trial::Join(size_t count, const ComputerMaker& makeComputer, Milliseconds gap) {
     std::vector<const netlab::Host*> computers(count);
-    for (size_t i = 0; i < count; ++i) computers[i] = makeComputer ? &makeComputer(m_lab, i) : &m_lab.AddHost();
+    for (size_t i = 0; i < count; ++i) {
+        computers[i] = makeComputer ? &makeComputer(m_lab, i) : &m_lab.AddHost();
+        Pause(0ms);  // to hear a request to quit
+    }
     for (const netlab::Host* computer : computers) {
         m_viewers.emplace_back(*computer, m_root.Get(), Url());
         Pause(gap);
