@@ -19,12 +19,20 @@ bool IsInTheFifth(size_t index) {
     return index % kFifth == 0;
 }
 
-std::vector<double> OfTheRest(const std::vector<double>& continuities) {
-    std::vector<double> rest;
-    for (size_t i = 0; i < kSwarmSize; ++i) {
-        if (!IsInTheFifth(i)) rest.push_back(continuities.at(i));
+bool IsOfTheRest(size_t index) {
+    return !IsInTheFifth(index) && index < kSwarmSize;
+}
+
+bool IsNewcomer(size_t index) {
+    return index >= kSwarmSize;
+}
+
+std::vector<double> Those(bool (*isWanted)(size_t index), const std::vector<double>& continuities) {
+    std::vector<double> wanted;
+    for (size_t i = 0; i < continuities.size(); ++i) {
+        if (isWanted(i)) wanted.push_back(continuities[i]);
     }
-    return rest;
+    return wanted;
 }
 
 const Host& AddMixedComputer(Lab& lab, size_t index) {
@@ -65,8 +73,8 @@ Rows MeasureChurn() {
 
     const std::vector<double> continuities = trial.Finish();
     Row row = ContinuityRow("a fifth of the viewers killed at once, and as many joining", "the rest", kContinuityAim,
-                            OfTheRest(continuities));
-    row.measured += "; worst newcomer " + ContinuityText(std::ranges::min(std::span(continuities).subspan(kSwarmSize)));
+                            Those(IsOfTheRest, continuities));
+    row.measured += "; the newcomers: " + ContinuitiesText(Those(IsNewcomer, continuities));
     return {row};
 }
 
@@ -79,8 +87,12 @@ Rows MeasureSlowUploads() {
         return computer;
     });
     Pause(kLength);
-    return {ContinuityRow(fmt::format("a fifth of the viewers held to {} kbit/s upload", kKilobits), "the rest",
-                          kContinuityAim, OfTheRest(trial.Finish()))};
+
+    const std::vector<double> continuities = trial.Finish();
+    Row row = ContinuityRow(fmt::format("a fifth of the viewers held to {} kbit/s upload", kKilobits), "the rest",
+                            kContinuityAim, Those(IsOfTheRest, continuities));
+    row.measured += "; those held: " + ContinuitiesText(Those(IsInTheFifth, continuities));
+    return {row};
 }
 
 Rows MeasureMixedNetworks() {

@@ -28,10 +28,13 @@ std::string ContinuityText(double share) {
     return fmt::format("{:.2f}%", std::floor(share * 10'000) / 100);
 }
 
+std::string ContinuitiesText(const std::vector<double>& shares) {
+    return fmt::format("worst {}, median {}", ContinuityText(std::ranges::min(shares)), ContinuityText(Median(shares)));
+}
+
 Row ContinuityRow(std::string name, std::string_view forWhom, double aim, const std::vector<double>& continuities) {
     const ptrdiff_t below = std::ranges::count_if(continuities, [aim](double share) { return share < aim; });
-    std::string measured = fmt::format("worst {}, median {}", ContinuityText(std::ranges::min(continuities)),
-                                       ContinuityText(Median(continuities)));
+    std::string measured = ContinuitiesText(continuities);
     if (below > 0) measured += fmt::format("; {} of {} fall short", below, continuities.size());
     return {std::move(name), fmt::format("continuity {:g}% or more for {}", aim * 100, forWhom), measured, below == 0};
 }

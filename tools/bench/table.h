@@ -24,6 +24,7 @@ double Median(std::vector<double> values);
 std::string Percent(double share);
 // Rounded down, so that a lost packet never reads as 100%.
 std::string ContinuityText(double share);
+std::string ContinuitiesText(const std::vector<double>& shares);
 // The row of a case whose aim is a least continuity for each of these viewers.
 Row ContinuityRow(std::string name, std::string_view forWhom, double aim, const std::vector<double>& continuities);
 
