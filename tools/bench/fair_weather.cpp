@@ -9,7 +9,7 @@ namespace {
 using Seconds = std::chrono::duration<double>;
 
 constexpr double kContinuityAim = 0.999;
-constexpr double kSourceShareAim = 0.10;
+constexpr double kSourceStreamsAim = 5;  // a tenth of all bytes when there are 50 viewers
 constexpr double kSurplusAim = 0.05;
 constexpr double kProcessorAim = 0.05;
 constexpr double kMemoryAim = 30;
@@ -45,11 +45,12 @@ Process StartDecoder(const Viewer& viewer) {
         {.environment = {"http_proxy="}});
 }
 
-Rows TrafficRows(const std::string& name, const Window& window) {
+Rows TrafficRows(const std::string& name, size_t viewers, const Window& window) {
+    const double sourceShareAim = kSourceStreamsAim / double(viewers);
     const double sourceShare = window.sourceRate / window.downloadRate;
     const double surplus = window.downloadRate / window.playRate - 1;
-    return {{name, fmt::format("the source sends {:g}% or less of all bytes", kSourceShareAim * 100),
-             Percent(sourceShare), sourceShare <= kSourceShareAim},
+    return {{name, fmt::format("the source sends {:g}% or less of all bytes", sourceShareAim * 100),
+             Percent(sourceShare), sourceShare <= sourceShareAim},
             {name, fmt::format("{:g}% or less of the blocks arrive twice", kSurplusAim * 100),
              Percent(surplus) + " more bytes received than played, message heads included", surplus <= kSurplusAim}};
 }
@@ -94,7 +95,7 @@ Rows MeasureSwarmOf(size_t viewers, std::chrono::seconds length, int visits) {
     const Row joining = JoinRow(trial, visits);
 
     const std::string name = fmt::format("{} viewers, {} s", viewers, length.count());
-    Rows rows = TrafficRows(name, window);
+    Rows rows = TrafficRows(name, viewers, window);
     rows.insert(rows.begin(), ContinuityRow(name, "every viewer", kContinuityAim, trial.Finish()));
     rows.insert(rows.end(), {cost, joining});
     return rows;

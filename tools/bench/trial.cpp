@@ -105,6 +105,7 @@ void Trial::StartBroker() {
 std::vector<double> Trial::Finish() {
     const std::vector<TimedPacket> sent = ReadRecording(m_options.sources.recording);
     std::vector<double> continuities;
+    continuities.reserve(m_viewers.size());
     for (Viewer& viewer : m_viewers) continuities.push_back(viewer.Finish(sent));
     return continuities;
 }
