@@ -50,9 +50,9 @@ bool IsColourful(const Picture& picture) {
 }  // namespace
 
 std::string PlayerElement(std::string_view id, std::string_view parameters) {
-    return fmt::format(R"(<object id="{}" classid="clsid:3EA4FA88-E0BE-419A-A732-9B79B87A6ED0" width="480" )"
-                       R"(height="290">{}</object>)",
-                       id, parameters);
+    return fmt::format(R"(<object id="{}" classid="clsid:3EA4FA88-E0BE-419A-A732-9B79B87A6ED0" width="{}" )"
+                       R"(height="{}">{}</object>)",
+                       id, kPlayerSize.width, kPlayerSize.height, parameters);
 }
 
 Rect VideoArea(const Rect& control) {

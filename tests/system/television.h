@@ -7,6 +7,8 @@
 
 namespace qel::test {
 
+inline constexpr Size kPlayerSize{480, 290};
+
 // The element of a control with that id.
 std::string PlayerElement(std::string_view id, std::string_view parameters = "");
 

@@ -92,16 +92,15 @@ TEST_F(Television, ASecondControlInThePageOnlyShowsTheOnePlayerMessage) {
 
 TEST_F(Television, AnotherProcessIsIdleOnlyWhileTheFirstPlayerLives) {
     station.emplace(options);
-    const Path file = Root() / "first.html";
-    ReplaceFile(file, PlayerElement("first"));
-    Process first({Built("qelhost"), file}, {.logFile = Root() / "first.log"});
-    WaitForCatalogue();
+    const Path file = Root() / "page.html";
+    ReplaceFile(file, "<body style='margin: 0'>" + PlayerElement("tv"));
+    {
+        const Process first({Built("qelhost"), file});
+        WaitForCatalogue();
+        const Process second({Built("qelhost"), file});
+        EXPECT_TRUE(ShowsOnePlayerMessage({0, 0, kPlayerSize.width, kPlayerSize.height}));
+    }  // both are killed
 
-    OpenPage(PlayerElement("tv"));
-    EXPECT_TRUE(ShowsOnePlayerMessage(tv));
-
-    first.Signal(SIGKILL);
-    ASSERT_TRUE(first.Wait(kPatience));
     TurnOn();
     ASSERT_EQ(Call("tv.Play('qel://1')"), "ok");
     EXPECT_TRUE(ShowsProgramme());
