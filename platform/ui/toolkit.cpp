@@ -1,7 +1,19 @@
 #include "platform/ui/toolkit.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qel::ui {
 namespace {
+
+// The graphics drivers that the toolkit loads are unloaded as the process ends, and all that their globals pointed to
+// would then pass for a leak. So the leak check comes before that.
+void CheckLeaksBeforeDriversGo() {
+#ifdef __SANITIZE_ADDRESS__
+    std::atexit(__lsan_do_leak_check);
+#endif
+}
 
 bool HasSessionBus() {
     const GText socket(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr));
@@ -26,6 +38,7 @@ void DestroyWidget(GtkWidget* widget) {
 bool StartToolkit() {
     static const bool started = [] {
         if (!HasSessionBus()) DoWithoutDesktopServices();
+        CheckLeaksBeforeDriversGo();
         gtk_disable_setlocale();  // numbers and dates on the wire must not follow the user's language
         return gtk_init_check(nullptr, nullptr) != FALSE;
     }();
