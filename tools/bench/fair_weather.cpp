@@ -14,7 +14,7 @@ constexpr double kSurplusAim = 0.05;
 constexpr double kProcessorAim = 0.05;
 constexpr double kMemoryAim = 30;
 constexpr Seconds kJoinAim = 4s;
-constexpr double kLevelGrowth = 1.25;  // from 50 viewers to 100
+constexpr double kLevelGrowth = 1.25;  // the most that still counts as flat when the swarm grows
 constexpr double kFlatGrowthMiB = 1;
 
 // A newcomer fills its whole ring at first, which would pass for the swarm's steady traffic.
@@ -131,9 +131,10 @@ Rows MeasureScaling() {
     };
 
     const std::string name = "10, 50 and 100 viewers";
+    const bool isFlat = std::max(middle.sourceRate, large.sourceRate) <= kLevelGrowth * small.sourceRate;
     const bool isLevel = MedianCost(large).processorShare <= kLevelGrowth * MedianCost(middle).processorShare &&
                          MedianCost(large).residentMiB <= kLevelGrowth * MedianCost(middle).residentMiB;
-    return {{name, "the source's load stays flat", list(load), large.sourceRate <= kLevelGrowth * middle.sourceRate},
+    return {{name, "the source's load stays flat", list(load), isFlat},
             {name, "a viewer's cost levels off at its connection limit", list(cost), isLevel}};
 }
 

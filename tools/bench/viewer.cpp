@@ -45,6 +45,7 @@ double Viewer::Finish(std::span<const TimedPacket> sent) {
 }
 
 void Viewer::Kill() {
+    m_worker.Stop();
     m_program.Signal(SIGKILL);
 }
 
