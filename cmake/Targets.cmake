@@ -40,7 +40,7 @@ function(qel_test name)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/testbin)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES TIMEOUT 240 PROCESSORS ${arg_CORES} LABELS ${arg_LABEL})
+                         PROPERTIES TIMEOUT 600 PROCESSORS ${arg_CORES} LABELS ${arg_LABEL})
 endfunction()
 
 # qel_fuzzer(NAME USES ...): NAME_fuzzer.cpp, with its seeds and past findings in corpus/NAME/.

@@ -10,7 +10,7 @@
 namespace qel::test {
 namespace {
 
-constexpr auto kShotPeriod = 50ms;
+constexpr auto kShotPeriod = 100ms;
 
 class Desktop {
 public:

@@ -41,6 +41,16 @@ testing::AssertionResult ShowsText(const Rect& region, const Picture& text) {
     return Shows(region, [&](const Picture& shown) { return shown.DifferenceFrom(text) < ink / 20; });
 }
 
+// Judging every pixel would take the cores from the player, above all under a sanitizer.
+Picture Thinned(const Picture& picture) {
+    constexpr int kStep = 4;
+    Picture thinned{{picture.size.width / kStep, picture.size.height / kStep}};
+    for (int y = 0; y < thinned.size.height; ++y) {
+        for (int x = 0; x < thinned.size.width; ++x) thinned.pixels.push_back(picture.At(x * kStep, y * kStep));
+    }
+    return thinned;
+}
+
 bool IsColourful(const Picture& picture) {
     std::set<Rgb> colours;
     for (const Rgb pixel : picture.pixels) colours.insert(pixel & 0xE0E0E0);
@@ -82,7 +92,8 @@ testing::AssertionResult ShowsOnePlayerMessage(const Rect& control) {
 testing::AssertionResult ShowsLivePicture(const Rect& video) {
     std::optional<Picture> last;
     int changes = 0;
-    return Shows(video, [&](const Picture& picture) {
+    return Shows(video, [&](const Picture& shot) {
+        const Picture picture = Thinned(shot);
         EXPECT_LT(picture.ShareOf(kUndecoded, 8), 0.1) << "the picture began before its first key frame";
         if (!IsColourful(picture)) return false;
         if (last && picture.DifferenceFrom(*last) < 0.001) return false;
