@@ -22,6 +22,7 @@ public:
         }
         // It opens its files some seconds after the start, which would upset a count of descriptors.
         ::setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", 1);
+        ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);  // it would go to root's home, whoever runs the tests
         InstallBrowser();
     }
 
