@@ -109,6 +109,7 @@ TEST_F(Television, AnotherProcessIsIdleOnlyWhileTheFirstPlayerLives) {
 TEST_F(Television, TwentyChannelSwitchesLeaveThreadsAndDescriptorsWhereTheyWere) {
     options.sources.channels = 2;
     TurnOn();
+    station->Streams().PrepareClip();
     const auto watchAndStop = [&](int switches) {
         for (int i = 0; i < switches; ++i) {
             const int number = 1 + i % 3;
@@ -150,6 +151,7 @@ TEST_F(Television, ClosesInMidPlayThoughTheBrokerIsGone) {
 
 TEST_F(Television, ClosesThoughTheStopServiceHangs) {
     TurnOn();
+    station->Streams().PrepareClip();
     ASSERT_EQ(Call("tv.Play('qel://3')"), "ok");
     ASSERT_TRUE(Shows(VideoArea(tv), kStreamChannelColour, 0.5));
     station->Streams().HoldStopNotices(true);

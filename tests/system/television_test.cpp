@@ -92,6 +92,7 @@ TEST_F(Television, PlaysEveryFormOfUrl) {
 
 TEST_F(Television, PlaysAStreamChannelWithoutTheEngineAndGivesNoticeWhenItIsLeft) {
     TurnOn();
+    station->Streams().PrepareClip();
     ASSERT_EQ(Call("tv.Play('qel://3')"), "ok");
     ASSERT_TRUE(Shows(VideoArea(tv), kStreamChannelColour, 0.5));
     EXPECT_TRUE(Shows(StatusStrip(tv), kMessageColour, 0.6));

@@ -103,8 +103,12 @@ WebAnswer StreamService::ServePlaylist(const WebRequest& request) {
     return m_withdrawn ? WebAnswer{.status = 404} : WebAnswer{m_playlist, "video/x-ms-asf"};
 }
 
-WebAnswer StreamService::ServeClip() {
+void StreamService::PrepareClip() {
     std::call_once(m_clipMade, [this] { m_clip = MakeClip(); });
+}
+
+WebAnswer StreamService::ServeClip() {
+    PrepareClip();
     return m_clip;
 }
 

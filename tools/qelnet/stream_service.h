@@ -22,6 +22,9 @@ public:
     std::vector<std::string> PlaylistRequests() const;
     std::vector<std::string> StopNotices() const;
 
+    // The clip is made when it is first asked for, so that the operator starts no later for it. On a busy machine that
+    // can take longer than a player waits; this makes it now.
+    void PrepareClip();
     // From now on the playlist isn't found.
     void WithdrawPlaylist();
     // Notices that are held are noted but not answered. They keep the web server from stopping.
@@ -36,7 +39,7 @@ private:
     const CipherKey m_key;
     const std::string m_playlist;
 
-    std::once_flag m_clipMade;  // when it is first asked for, so that the operator starts no later for it
+    std::once_flag m_clipMade;
     WebAnswer m_clip;
 
     mutable std::mutex m_mutex;

@@ -70,7 +70,7 @@ TEST_F(Playlists, ACueBreaksTheProgrammeForItsAdsAndTheLiveStreamThenResumes) {
     Publish("/event.asx", Asx(Entry("video", "00:00:10") + Entry("image", "00:05:00")));
     const Milliseconds start = SystemClock().Ticks();
     m_renderer->Play(Publish("/main.asx", Asx(Entry(live.Url()) + Event("adEvent60", Entry("other.asx")) +
-                                              Event("adEvent30", Entry("event.asx?dur=30&cid=1", "00:00:08")))));
+                                              Event("adEvent30", Entry("event.asx?dur=30&cid=1", "00:00:18")))));
     ASSERT_TRUE(Shows(kPlainHalf, kGreen));
     ASSERT_TRUE(Shows(kPlainHalf, kRed));
     EXPECT_GE(SystemClock().Ticks() - start, 3500ms);
