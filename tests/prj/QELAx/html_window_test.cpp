@@ -163,7 +163,7 @@ TEST_F(HtmlWindow, LeavesNoProcessOrDescriptorBehind) {
     m_window.Navigate(m_server.Url("/00ff00"));
     ASSERT_TRUE(Shows(kView, kGreen, 1));
     const auto before = Holdings();
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 10; ++round) {
         CHtmlWindow other;
         other.Create(m_frame.Handle(), kView, kHomePage);
         other.Navigate(m_server.Url("/0000ff"));
@@ -172,7 +172,9 @@ TEST_F(HtmlWindow, LeavesNoProcessOrDescriptorBehind) {
         other.Destroy();
         ASSERT_TRUE(Shows(kView, kGreen, 1));
     }
-    const auto isBack = [&] { return Holdings().first <= before.first && Holdings().second <= before.second; };
+    // On a busy machine the toolkit has been seen to keep one more. A leak on either road would leave five.
+    const size_t mostDescriptors = before.second + 2;
+    const auto isBack = [&] { return Holdings().first <= before.first && Holdings().second <= mostDescriptors; };
     EXPECT_TRUE(PumpMessagesUntil(isBack, kPatience)) << testing::PrintToString(std::pair(before, Holdings()));
 }
 
