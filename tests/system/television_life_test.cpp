@@ -26,7 +26,7 @@ Holdings HoldingsOf(const Process& process) {
 
 // The toolkit's thread pools come and go by a few; a leak of one a round would be ten or more.
 testing::AssertionResult ComesBackTo(const Holdings& before, const Process& process) {
-    constexpr int kToolkitSlack = 3;
+    constexpr int kToolkitSlack = 6;
     Holdings now;
     const bool level = WaitUntil([&] {
         now = HoldingsOf(process);

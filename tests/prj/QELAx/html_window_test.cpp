@@ -150,20 +150,30 @@ TEST_F(HtmlWindow, ItsPagesCannotEmbedARegisteredControl) {
     EXPECT_EQ(Diary(), "");
 }
 
-// Child processes, and open descriptors.
-std::pair<size_t, size_t> Holdings() {
+struct Holdings {
     size_t children = 0;
+    size_t wakeups = 0;  // event descriptors: one for each main loop and each window
+    size_t otherDescriptors = 0;
+};
+
+Holdings CountHoldings() {
+    Holdings held;
     for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
-        children += Split(ReadFile(thread.path() / "children").value_or(""), ' ').size();
+        held.children += Split(ReadFile(thread.path() / "children").value_or(""), ' ').size();
     }
-    return {children, std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})};
+    for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code closedMeanwhile;
+        ++(read_symlink(descriptor, closedMeanwhile) == "anon_inode:[eventfd]" ? held.wakeups : held.otherDescriptors);
+    }
+    return held;
 }
 
 TEST_F(HtmlWindow, LeavesNoProcessOrDescriptorBehind) {
     m_window.Navigate(m_server.Url("/00ff00"));
     ASSERT_TRUE(Shows(kView, kGreen, 1));
-    const auto before = Holdings();
-    for (int round = 0; round < 10; ++round) {
+    const Holdings before = CountHoldings();
+    constexpr size_t kRounds = 10;
+    for (size_t round = 0; round < kRounds; ++round) {
         CHtmlWindow other;
         other.Create(m_frame.Handle(), kView, kHomePage);
         other.Navigate(m_server.Url("/0000ff"));
@@ -172,10 +182,16 @@ TEST_F(HtmlWindow, LeavesNoProcessOrDescriptorBehind) {
         other.Destroy();
         ASSERT_TRUE(Shows(kView, kGreen, 1));
     }
-    // On a busy machine the toolkit has been seen to keep one more. A leak on either road would leave five.
-    const size_t mostDescriptors = before.second + 2;
-    const auto isBack = [&] { return Holdings().first <= before.first && Holdings().second <= mostDescriptors; };
-    EXPECT_TRUE(PumpMessagesUntil(isBack, kPatience)) << testing::PrintToString(std::pair(before, Holdings()));
+    // On a busy machine the toolkit keeps a wake-up or two. A leak of our windows would leave one a round at least.
+    Holdings now;
+    const auto isBack = [&] {
+        now = CountHoldings();
+        return now.children <= before.children && now.otherDescriptors <= before.otherDescriptors &&
+               now.wakeups < before.wakeups + kRounds;
+    };
+    EXPECT_TRUE(PumpMessagesUntil(isBack, kPatience))
+        << fmt::format("children {} -> {}, wake-ups {} -> {}, other descriptors {} -> {}", before.children,
+                       now.children, before.wakeups, now.wakeups, before.otherDescriptors, now.otherDescriptors);
 }
 
 TEST_F(HtmlWindow, FailsWithoutItsBrowser) {
