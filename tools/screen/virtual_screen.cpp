@@ -1,6 +1,9 @@
 #include "tools/screen/virtual_screen.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include "platform/os/bytes.h"
 
@@ -8,12 +11,27 @@ namespace qel::screen {
 namespace {
 
 constexpr auto kStartLimit = 60s;
+// Above the numbers that desktops and the usual wrappers take.
+constexpr int kFirstDisplay = 200;
+constexpr int kDisplayCount = 1000;
 
-// It picks a free display number and prints it. With only the abstract socket it leaves nothing in /tmp, where it
-// could take the place of a server in another network namespace.
-Process StartServer(Size size, const Path& folder) {
-    return Process({"Xvfb", "-displayfd", "1", "-screen", "0", fmt::format("{}x{}x24", size.width, size.height),
-                    "-fbdir", folder, "-nolisten", "tcp", "-nolisten", "unix", "-nocursor", "-noreset"},
+Path ClaimPath(int display) {
+    return Path("/tmp") / fmt::format("qel-display-{}", display);
+}
+
+bool IsSameFile(const Descriptor& file, const Path& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(file.Get(), &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// It prints the display number once it is ready. With only the abstract socket, and without the lock file, it
+// leaves nothing in /tmp, where it could take the place of a server in another network namespace.
+Process StartServer(int display, Size size, const Path& folder) {
+    return Process({"Xvfb", fmt::format(":{}", display), "-nolock", "-displayfd", "1", "-screen", "0",
+                    fmt::format("{}x{}x24", size.width, size.height), "-fbdir", folder, "-nolisten", "tcp", "-nolisten",
+                    "unix", "-nocursor", "-noreset"},
                    {.logFile = folder / "log", .captureOutput = true});
 }
 
@@ -40,7 +58,32 @@ Picture ParseWindowDump(ByteView dump, const Rect& region) {
 
 }  // namespace
 
-VirtualScreen::VirtualScreen(Size size) : m_server(StartServer(size, m_folder.Get())) {
+// Xvfb compiles its keymap into a file named for its display number, in a folder that the whole machine shares. Its
+// socket is abstract, so servers in different network namespaces could all be ":0", and two that start at once would
+// read each other's keymap and fail. So a screen's number is one that no other screen on the machine holds: it keeps
+// an exclusive flock on /tmp/qel-display-N, and removes the file before it lets go. A holder checks that the file it
+// locked is still the one of that name, since it may have been removed in between. A file that another user made and
+// keeps private can't be opened, and its number is passed over.
+DisplayClaim::DisplayClaim() {
+    for (m_number = kFirstDisplay; m_number < kFirstDisplay + kDisplayCount; ++m_number) {
+        const Path path = ClaimPath(m_number);
+        for (;;) {
+            Descriptor lock(::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+            if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) break;
+            if (IsSameFile(lock, path)) {
+                m_lock = std::move(lock);
+                return;
+            }
+        }
+    }
+    throw std::runtime_error("Xvfb didn't start: every display number is taken");
+}
+
+DisplayClaim::~DisplayClaim() {
+    ::unlink(ClaimPath(m_number).c_str());
+}
+
+VirtualScreen::VirtualScreen(Size size) : m_server(StartServer(m_claim.Number(), size, m_folder.Get())) {
     const auto number = m_server.ReadLine(kStartLimit);
     if (!number) throw std::runtime_error("Xvfb didn't start. " + ReadFile(m_folder.Get() / "log").value_or(""));
     m_display = ":" + *number;

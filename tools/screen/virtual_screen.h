@@ -9,6 +9,21 @@ namespace qel::screen {
 
 inline constexpr Rect kWholeScreen{0, 0, INT16_MAX, INT16_MAX};
 
+// A display number that no other screen of this machine holds while this object lives.
+class DisplayClaim {
+public:
+    // Throws std::runtime_error when every number is taken.
+    DisplayClaim();
+    DisplayClaim(DisplayClaim&&) = delete;
+    ~DisplayClaim();
+
+    int Number() const { return m_number; }
+
+private:
+    Descriptor m_lock;
+    int m_number = 0;
+};
+
 class VirtualScreen {
 public:
     // Throws std::runtime_error when the server doesn't start.
@@ -20,6 +35,7 @@ public:
 
 private:
     TemporaryFolder m_folder;
+    DisplayClaim m_claim;  // outlives the server
     Process m_server;
     std::string m_display;
 };
