@@ -2,6 +2,8 @@
 // may use fixed ports side by side, and nothing that they send leaves the machine. Each test gets an empty QEL_ROOT.
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/os/folders.h"
@@ -44,6 +46,18 @@ class FreshRoot : public testing::EmptyTestEventListener {
     std::optional<TemporaryFolder> m_root;
 };
 
+// GoogleTest skips every case of a suite whose SetUpTestSuite failed, and ctest counts a skip as no failure. No case is
+// skipped on purpose here, so such a suite ends the program with a failure before its first case is reported.
+class NoSkippedSuite : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo& /*test*/) override {
+        const testing::TestSuite* suite = testing::UnitTest::GetInstance()->current_test_suite();
+        if (!suite || !suite->ad_hoc_test_result().Failed()) return;
+        std::fflush(stdout);
+        std::fprintf(stderr, "The set-up of %s failed, so none of its cases can run\n", suite->name());
+        std::_Exit(1);
+    }
+};
+
 }  // namespace
 }  // namespace qel
 
@@ -51,6 +65,8 @@ int main(int argc, char** argv) {
     if (!qel::EnvironmentVariable(qel::kInsideMark)) qel::RestartInNamespaces(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     testing::InitGoogleMock(&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(std::make_unique<qel::FreshRoot>().release());
+    testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(std::make_unique<qel::NoSkippedSuite>().release());
+    listeners.Append(std::make_unique<qel::FreshRoot>().release());
     return RUN_ALL_TESTS();
 }
