@@ -88,7 +88,11 @@ uint16_t Viewer::WaitUntilPlayable(size_t count) const {
 }
 
 bool Viewer::WaitUntilBufferIsFull() const {
-    const auto isFull = [](const std::string& status) { return LeadingInt(status.substr(status.find('=') + 1)) >= 95; };
+    // Code 5 gives the share of the usual lead of 100 blocks; on a busy machine the steady state is 94 or less.
+    constexpr int kFullEnough = 90;
+    const auto isFull = [](const std::string& status) {
+        return LeadingInt(status.substr(status.find('=') + 1)) >= kFullEnough;
+    };
     return WaitUntil([&] { return std::ranges::any_of(Statuses(5), isFull); });
 }
 

@@ -17,6 +17,7 @@ public:
     std::vector<std::string> Statuses(int code) const;
     // Waits for the `count`th code 7, and gives the player port that it names; 0 when it doesn't come.
     uint16_t WaitUntilPlayable(size_t count = 1) const;
+    // Waits until the ring holds nearly all that the source has sent: the newest second may still be on its way.
     bool WaitUntilBufferIsFull() const;
     // Gives the exit code.
     std::optional<int> Interrupt();
