@@ -4,15 +4,13 @@
 
 #include "engine/framing/asf.h"
 #include "engine/framing/realmedia.h"
+#include "platform/media/asf.h"
 
 namespace qel::qelnet {
 namespace {
 
 namespace asf = engine::asf;
 namespace realmedia = engine::realmedia;
-
-constexpr size_t kAsfGuidSize = 16;
-constexpr size_t kAsfDataObjectHeadSize = 50;
 
 constexpr std::string_view kDataChunk = "DATA";
 constexpr size_t kDataChunkHeadSize = 18;
@@ -50,10 +48,9 @@ size_t PacketSplitter::ReadNext(ByteView bytes) {
 }
 
 size_t PacketSplitter::ReadAsfHeader(ByteView bytes) {
-    ByteReader in(bytes, std::endian::little);
-    in.Skip(kAsfGuidSize);
-    const uint64_t size = in.U64() + kAsfDataObjectHeadSize;
-    if (in.Ok() && size <= bytes.size()) m_header = ToBytes(bytes.first(size));
+    if (bytes.size() < media::asf::kObjectHeadSize) return 0;
+    const uint64_t size = Require(media::asf::HeaderObjectSize(bytes)) + media::asf::kDataObjectHeadSize;
+    if (size <= bytes.size()) m_header = ToBytes(bytes.first(size));
     return m_header.size();
 }
 

@@ -33,5 +33,12 @@ TEST(Playout, CutsTheReferenceStream) {
     for (size_t frame = 0; frame < frames.size(); ++frame) ASSERT_EQ(frames[frame].starts_with('K'), frame % 25 == 0);
 }
 
+// A page in place of the stream must not be waited on as a header that is still coming.
+TEST(PacketSplitter, RefusesBytesThatAreNoStream) {
+    PacketSplitter splitter(StreamFormat::Asf);
+    EXPECT_THROW(splitter.Append(AsBytes(std::string_view("<html><body>Service Unavailable</body></html>"))),
+                 std::runtime_error);
+}
+
 }  // namespace
 }  // namespace qel::qelnet
