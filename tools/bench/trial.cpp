@@ -1,7 +1,5 @@
 #include "tools/bench/trial.h"
 
-#include <fmt/core.h>
-
 #include <fstream>
 
 #include "platform/os/signals.h"
@@ -115,8 +113,7 @@ uint64_t Trial::SourceBytes() {
 }
 
 std::string Trial::Url() const {
-    return fmt::format("qelp://{}:{}/{}.0.0.0", m_options.address.ToString(), m_options.brokerPort,
-                       qelnet::kMainChannel);
+    return qelnet::ChannelUrl({m_options.address, m_options.brokerPort}, qelnet::kMainChannel);
 }
 
 }  // namespace qel::bench

@@ -71,8 +71,7 @@ void Stage::StartNetwork(const Path& video) {
 
 void Stage::StartViewers(int count) {
     const qelnet::Options network;
-    const std::string url =
-        fmt::format("qelp://{}:{}/{}.0.0.0", network.address.ToString(), network.brokerPort, qelnet::kMainChannel);
+    const std::string url = qelnet::ChannelUrl({network.address, network.brokerPort}, qelnet::kMainChannel);
     for (int i = 1; i <= count; ++i) m_viewers.push_back(Start(fmt::format("viewer-{}", i), {"qelpeer", url}));
 }
 

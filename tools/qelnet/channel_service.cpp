@@ -11,7 +11,11 @@ namespace {
 
 constexpr uint32_t kLiveAnswerType = 2;
 constexpr uint32_t kLiveHeaderSize = 8;
+// A live record's quality and status.
 constexpr uint8_t kFullQuality = 100;
+constexpr uint8_t kNoQuality = 0;
+constexpr uint8_t kOnAir = 1;
+constexpr uint8_t kOffAir = 0;
 
 std::string ChannelElement(const Channel& channel) {
     return fmt::format(R"(<{0} {1}="{2}" AF="{3}"><N>{4}</N><NUM>{5}</NUM><T>{6}</T><PL>en</PL></{0}>)",
@@ -78,12 +82,14 @@ std::string ChannelService::ChannelList() const {
     return list + GroupElements(m_channels) + "</X_GET_CHANNEL_LIST_RESPONSE>";
 }
 
+// A type byte and the answer's length in 24 bits, four unused bytes, then a record a channel.
 std::string ChannelService::LiveList() const {
     const std::scoped_lock lock(m_mutex);
     ByteWriter records;
     for (const Channel& channel : kLineup) {
         if (!m_channels.contains(channel.id)) continue;
-        records.U32(StreamIdOf(channel.id)).U8(channel.isOnAir ? kFullQuality : 0).U8(channel.isOnAir ? 1 : 0);
+        const bool onAir = channel.isOnAir;
+        records.U32(StreamIdOf(channel.id)).U8(onAir ? kFullQuality : kNoQuality).U8(onAir ? kOnAir : kOffAir);
     }
     const auto length = uint32_t(kLiveHeaderSize + records.Size());
     return std::string(AsText(ByteWriter().U32(kLiveAnswerType << 24 | length).U32(0).Append(records.View()).View()));

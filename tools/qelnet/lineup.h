@@ -1,9 +1,13 @@
 // The stand-in operator's channels, and the paths of its web services.
 #pragma once
 
+#include <fmt/core.h>
+
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/os/address.h"
 
 namespace qel::qelnet {
 
@@ -39,6 +43,11 @@ inline constexpr uint32_t kPremiumGroup = 20;  // the locked channel
 // What the swarm knows a channel by; a URL writes it as "101.0.0.0".
 constexpr uint32_t StreamIdOf(uint32_t channel) {
     return channel << 12;
+}
+
+// What a viewer plays to watch a peer-to-peer channel through the broker at `broker`.
+inline std::string ChannelUrl(Endpoint broker, uint32_t channel) {
+    return fmt::format("qelp://{}/{}.0.0.0", broker.ToString(), channel);
 }
 
 inline constexpr std::string_view kLocatorPath = "/svc/sl";
