@@ -15,7 +15,11 @@ void WritePlayerSetup(const Options& options, Endpoint web) {
 </config>
 )",
                                            host, web.port, kLocatorPath);
-    const std::string deployment = fmt::format(R"([pages]
+    // The built-in peer service is where a player looks for the broker before the channel service has named one.
+    const std::string deployment = fmt::format(R"([hosts]
+peer = {0}
+
+[pages]
 home = http://{0}:{1}/
 
 [engine]
