@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/os/socket.h"
+#include "tests/support/holdings.h"
 #include "tests/system/television.h"
 #include "tools/qelnet/pages.h"
 
@@ -12,28 +13,13 @@ namespace {
 using namespace qelnet;
 using testing::Contains;
 
-struct Holdings {
-    ptrdiff_t threads = 0;
-    ptrdiff_t descriptors = 0;
-};
-
-Holdings HoldingsOf(const Process& process) {
-    const auto count = [&](std::string_view folder) {
-        return std::distance(std::filesystem::directory_iterator(fmt::format("/proc/{}/{}", process.Id(), folder)), {});
-    };
-    return {count("task"), count("fd")};
-}
-
-// The toolkit's thread pools come and go by a few; a leak of one a round would be ten or more.
+// The toolkit's thread pools come and go by a few, each thread with its wake-up descriptor; a leak of one a round would
+// be ten or more. Nothing else may stay: no helper process and no other descriptor.
 testing::AssertionResult ComesBackTo(const Holdings& before, const Process& process) {
-    constexpr int kToolkitSlack = 6;
+    constexpr Holdings kToolkitSlack{.threads = 6, .wakeups = 6};
     Holdings now;
-    const bool level = WaitUntil([&] {
-        now = HoldingsOf(process);
-        return now.threads <= before.threads + kToolkitSlack && now.descriptors <= before.descriptors + kToolkitSlack;
-    });
-    return testing::AssertionResult(level) << fmt::format("threads {} -> {}, descriptors {} -> {}", before.threads,
-                                                          now.threads, before.descriptors, now.descriptors);
+    const bool level = WaitUntil([&] { return (now = HoldingsOf(process.Id())).IsWithin(before, kToolkitSlack); });
+    return testing::AssertionResult(level) << DescribeChange(before, now);
 }
 
 TEST_F(Television, ScriptSetsSoundPortAndFullScreenAndAsksAboutIt) {
@@ -120,7 +106,7 @@ TEST_F(Television, TwentyChannelSwitchesLeaveThreadsAndDescriptorsWhereTheyWere)
         ASSERT_TRUE(ShowsWelcome("Stopped"));
     };
     watchAndStop(3);
-    const Holdings before = HoldingsOf(page->Host());
+    const Holdings before = HoldingsOf(page->Host().Id());
     watchAndStop(20);
     EXPECT_TRUE(ComesBackTo(before, page->Host()));
 }
@@ -136,7 +122,7 @@ TEST_F(Television, TenCreationsAndReleasesLeaveThreadsAndDescriptorsWhereTheyWer
         ASSERT_TRUE(ShowsStatus("Ready"));
     };
     playAndReplace();
-    const Holdings before = HoldingsOf(page->Host());
+    const Holdings before = HoldingsOf(page->Host().Id());
     for (int round = 0; round < 10 && !HasFailure(); ++round) playAndReplace();
     EXPECT_TRUE(ComesBackTo(before, page->Host()));
 }

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 
 #include "localserver/ad_pages.h"
-#include "platform/os/text.h"
 #include "tests/host/test_control.h"
+#include "tests/support/holdings.h"
 #include "tests/support/hosted_page.h"
 
 namespace qel::control {
@@ -150,28 +150,10 @@ TEST_F(HtmlWindow, ItsPagesCannotEmbedARegisteredControl) {
     EXPECT_EQ(Diary(), "");
 }
 
-struct Holdings {
-    size_t children = 0;
-    size_t wakeups = 0;  // event descriptors: one for each main loop and each window
-    size_t otherDescriptors = 0;
-};
-
-Holdings CountHoldings() {
-    Holdings held;
-    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
-        held.children += Split(ReadFile(thread.path() / "children").value_or(""), ' ').size();
-    }
-    for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code closedMeanwhile;
-        ++(read_symlink(descriptor, closedMeanwhile) == "anon_inode:[eventfd]" ? held.wakeups : held.otherDescriptors);
-    }
-    return held;
-}
-
 TEST_F(HtmlWindow, LeavesNoProcessOrDescriptorBehind) {
     m_window.Navigate(m_server.Url("/00ff00"));
     ASSERT_TRUE(Shows(kView, kGreen, 1));
-    const Holdings before = CountHoldings();
+    const Holdings before = HoldingsOf();
     constexpr size_t kRounds = 10;
     for (size_t round = 0; round < kRounds; ++round) {
         CHtmlWindow other;
@@ -183,15 +165,10 @@ TEST_F(HtmlWindow, LeavesNoProcessOrDescriptorBehind) {
         ASSERT_TRUE(Shows(kView, kGreen, 1));
     }
     // On a busy machine the toolkit keeps a wake-up or two. A leak of our windows would leave one a round at least.
+    constexpr Holdings kAllowance{.threads = Holdings::kAny, .wakeups = kRounds - 1};
     Holdings now;
-    const auto isBack = [&] {
-        now = CountHoldings();
-        return now.children <= before.children && now.otherDescriptors <= before.otherDescriptors &&
-               now.wakeups < before.wakeups + kRounds;
-    };
-    EXPECT_TRUE(PumpMessagesUntil(isBack, kPatience))
-        << fmt::format("children {} -> {}, wake-ups {} -> {}, other descriptors {} -> {}", before.children,
-                       now.children, before.wakeups, now.wakeups, before.otherDescriptors, now.otherDescriptors);
+    EXPECT_TRUE(PumpMessagesUntil([&] { return (now = HoldingsOf()).IsWithin(before, kAllowance); }, kPatience))
+        << DescribeChange(before, now);
 }
 
 TEST_F(HtmlWindow, FailsWithoutItsBrowser) {
