@@ -6,6 +6,7 @@ password => {
 
     const METHOD = 0, GET = 1, PUT = 2;
     const EXTERNAL = 0;
+    const E_FAIL = 0x80004005 | 0;
     const LAYOUT_CHECK_MS = 250;
 
     const ask = window.prompt.bind(window);
@@ -27,7 +28,7 @@ password => {
 
     // A page that is being left may not prompt, which counts as E_FAIL.
     function send(...request) {
-        const answer = ask(password, request.map(encode).join(' ')) ?? encode(0x80004005 | 0);
+        const answer = ask(password, request.map(encode).join(' ')) ?? encode(E_FAIL);
         const [result, ...values] = answer.split(' ').map(decode);
         return {failed: result < 0, result, values};
     }

@@ -43,9 +43,12 @@ consteval GUID Guid(std::string_view text) {
 }
 
 // The id of an interface that is known only by its name: no page and no registry key ever spells it out.
+// It is the 64-bit FNV-1a hash of the name, so that every module derives the same id.
 consteval IID InterfaceId(std::string_view name) {
-    uint64_t hash = 0xCBF29CE484222325;  // FNV-1a
-    for (const char c : name) hash = (hash ^ uint8_t(c)) * 0x100000001B3;
+    constexpr uint64_t kOffsetBasis = 0xCBF29CE484222325;
+    constexpr uint64_t kPrime = 0x100000001B3;
+    uint64_t hash = kOffsetBasis;
+    for (const char c : name) hash = (hash ^ uint8_t(c)) * kPrime;
     return {.low = hash};
 }
 
