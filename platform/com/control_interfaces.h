@@ -94,15 +94,13 @@ struct IObjectSafety : virtual IUnknown {
     virtual HRESULT SetInterfaceSafetyOptions(const IID& iid, uint32_t mask, uint32_t enabled) = 0;
 };
 
+// A container may ask for the remaining ones, but what they add has no counterpart here, or no caller: ambient
+// properties, menus and accelerators, compound files, property pages, quick activation, the clipboard, the class's
+// description (script finds it through IDispatch), default event sets and rich error texts.
+
 struct IProvideClassInfo : virtual IUnknown {
     static constexpr IID kIid = InterfaceId("IProvideClassInfo");
-
-    // The description of the class's automation interface.
-    virtual HRESULT GetClassInfo(const TypeInfo** type) = 0;
 };
-
-// A container may ask for the remaining ones, but what they add has no counterpart here: ambient properties, menus and
-// accelerators, compound files, property pages, the clipboard, default event sets and rich error texts.
 
 struct IOleControl : virtual IUnknown {
     static constexpr IID kIid = InterfaceId("IOleControl");

@@ -109,11 +109,6 @@ HRESULT Control::SetInterfaceSafetyOptions(const com::IID& iid, uint32_t mask, u
     return S_OK;
 }
 
-HRESULT Control::GetClassInfo(const com::TypeInfo** type) {
-    const auto dispatch = com::Query<com::IDispatch>(this);
-    return dispatch ? dispatch->GetTypeInfo(type) : E_NOTIMPL;
-}
-
 LRESULT Control::ProcessWindowMessage(const Message& message) {
     if (message.id == WM_PAINT) {
         if (const auto* canvas = message.Payload<Canvas>()) Draw(*canvas, GetClientRect(Handle()));

@@ -21,14 +21,13 @@ struct IViewObject : virtual com::IUnknown {
     virtual HRESULT Draw(const Canvas& canvas, const Rect& bounds) = 0;
 };
 
+// What these add is the extent, which containers take from IOleObject, and what controls without a window need; every
+// control here has one.
 struct IViewObject2 : virtual IViewObject {
     static constexpr com::IID kIid = com::InterfaceId("IViewObject2");
     using Base = IViewObject;
-
-    virtual HRESULT GetExtent(Size* himetric) = 0;
 };
 
-// What this adds is for controls without a window, and every control here has one.
 struct IViewObjectEx : virtual IViewObject2 {
     static constexpr com::IID kIid = com::InterfaceId("IViewObjectEx");
     using Base = IViewObject2;
@@ -65,7 +64,6 @@ public:
 
     HRESULT GetInterfaceSafetyOptions(const com::IID& iid, uint32_t* supported, uint32_t* enabled) override;
     HRESULT SetInterfaceSafetyOptions(const com::IID& iid, uint32_t mask, uint32_t enabled) override;
-    HRESULT GetClassInfo(const com::TypeInfo** type) override;
 
 protected:
     // Adds a member to the persisted properties, after "_cx" and "_cy". For the constructor.
