@@ -25,7 +25,7 @@ struct Holdings {
     bool IsWithin(const Holdings& before, const Holdings& allowance) const;
 };
 
-// A process that has gone holds nothing.
+// A process that has ended holds nothing, so a test of another process checks that it still runs.
 Holdings HoldingsOf(pid_t process = ::getpid());
 
 // "threads 3 -> 4, children 2 -> 2, ...", for a failure message.
