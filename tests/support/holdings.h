@@ -1,6 +1,6 @@
-// What a process holds that a leak would leave behind, counted from /proc. The toolkit's wake-up descriptors (eventfds,
-// one for each main loop, thread pool and window context) are counted apart: the toolkit keeps a few of them for a
-// while, and a leak of anything else should not hide in their slack.
+// What a process holds that a leak would leave behind, counted from /proc. The wake-up descriptors (eventfds: one for
+// each main-loop context, which the toolkit's libraries make for their own threads too) are counted apart, since the
+// toolkit keeps a few of them for a while, and a leak of anything else should not hide in their slack.
 #pragma once
 
 #include <sys/types.h>
