@@ -49,13 +49,18 @@ Ending EndingOf(SoupMessage* answer) {
     }
 }
 
-// The content type is no help: a playlist and a video come under the same one.
-Content Classify(std::string_view start) {
+// The content type is no help: a playlist and a video come under the same one. Some formats are known only by their
+// first hundred bytes or so, and the first read over a slow link may bring fewer, so a guess waits for more unless
+// nothing more will come.
+Content Classify(std::string_view start, bool isWhole) {
+    constexpr size_t kEnoughToTell = 4096;
     const auto isPlaylist = IsPlaylist(start);
     if (!isPlaylist) return Content::Unknown;
     if (*isPlaylist) return Content::Playlist;
-    const GstCapsPtr type(
-        gst_type_find_helper_for_data(nullptr, reinterpret_cast<const guint8*>(start.data()), start.size(), nullptr));
+    GstTypeFindProbability certainty = GST_TYPE_FIND_NONE;
+    const GstCapsPtr type(gst_type_find_helper_for_data(nullptr, reinterpret_cast<const guint8*>(start.data()),
+                                                        start.size(), &certainty));
+    if (certainty < GST_TYPE_FIND_LIKELY && !isWhole && start.size() < kEnoughToTell) return Content::Unknown;
     const std::string_view name = type ? gst_structure_get_name(gst_caps_get_structure(type.get(), 0)) : "";
     return name.starts_with("image/") ? Content::Image : Content::Stream;
 }
@@ -66,6 +71,7 @@ Download::Download(std::string url) {
     m_worker.Start("media download", [this, url = std::move(url)](std::stop_token stop) {
         std::string error = Fetch(url, std::move(stop));
         const std::scoped_lock lock(m_mutex);
+        if (m_state.content == Content::Unknown) m_state.content = Classify(m_kept, true);
         if (error.empty() && m_state.content == Content::Unknown) error = "the answer is empty";
         m_state.error = std::move(error);
         m_state.isOver = true;
@@ -115,7 +121,7 @@ bool Download::Keep(std::string_view bytes, std::stop_token stop) {
     std::unique_lock lock(m_mutex);
     m_kept += bytes;
     m_state.received += bytes.size();
-    if (m_state.content == Content::Unknown) m_state.content = Classify(m_kept);
+    if (m_state.content == Content::Unknown) m_state.content = Classify(m_kept, false);
     const auto hasRoom = [this] { return m_kept.size() < kMostKept; };
     return m_state.content == Content::Stream ? m_taken.wait(lock, std::move(stop), hasRoom) : hasRoom();
 }

@@ -6,6 +6,13 @@
 #include "tests/support/support.h"
 
 namespace qel::test {
+namespace {
+
+constexpr size_t kTrickledBytes = 128;
+constexpr size_t kTricklePiece = 4;
+constexpr auto kTricklePause = 10ms;
+
+}  // namespace
 
 struct HttpServer::State {
     void Serve(const httplib::Request& in, httplib::Response& out) {
@@ -26,6 +33,14 @@ struct HttpServer::State {
         out.status = answer.status;
         for (const auto& [name, value] : answer.headers) out.set_header(name, value);
         if (answer.ending == HttpAnswer::Ending::Whole) return out.set_content(answer.body, answer.contentType);
+        if (answer.ending == HttpAnswer::Ending::Trickle) {
+            const auto trickle = [=, this](size_t offset, size_t length, httplib::DataSink& sink) {
+                const bool trickles = offset < kTrickledBytes;
+                if (trickles) SystemClock().Sleep(kTricklePause, closing.get_token());
+                return sink.write(answer.body.data() + offset, trickles ? std::min(kTricklePiece, length) : length);
+            };
+            return out.set_content_provider(answer.body.size(), answer.contentType, trickle);
+        }
         out.set_content_provider(answer.body.size(), answer.contentType, [=, this](size_t, size_t, auto& sink) {
             sink.write(answer.body.data(), answer.body.size() / 2);
             if (answer.ending == HttpAnswer::Ending::StallHalfway) SystemClock().Sleep(1h, closing.get_token());

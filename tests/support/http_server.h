@@ -21,7 +21,8 @@ struct HttpRequest {
 };
 
 struct HttpAnswer {
-    enum class Ending { Whole, CutHalfway, StallHalfway };
+    // Trickle: the first bytes come a few at a time, a moment apart, as over a slow link; then the rest.
+    enum class Ending { Whole, CutHalfway, StallHalfway, Trickle };
 
     std::string body;
     int status = 200;
