@@ -12,7 +12,9 @@ Progress PlaylistRun::Advance(const Conditions& conditions) {
     const std::optional<Progress> inBreak = AdvanceBreak(conditions);
     Conditions behindBreak = conditions;
     behindBreak.interrupted |= inBreak.has_value();
-    return inBreak.value_or(AdvanceEntries(behindBreak));
+    // The programme is advanced under a break too, unseen and unheard, so that it is in its place when the break ends.
+    const Progress programme = AdvanceEntries(behindBreak);
+    return inBreak.value_or(programme);
 }
 
 // The programme keeps the screen until the first ad really plays, so an empty or dead break is never seen.
