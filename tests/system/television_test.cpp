@@ -67,9 +67,13 @@ TEST_P(StartAd, CoversTheVideoAndIsReported) {
     TurnOn();
     WaitForAds();
 
+    // An ad whose time is over gives way to a programme that plays, and on a busy machine an ad can take longer than
+    // that to be drawn. Without its broker the programme waits, and the engine calls again every few seconds.
+    station->PeerService().Stop();
     ASSERT_EQ(Call("tv.PlayWithNum(1)"), "ok");
     EXPECT_TRUE(Shows(VideoArea(tv), ad.card.colour, 0.8));
     SaveScreenshot(std::string("start-ad-").append(ad.card.title));
+    station->PeerService().Start();
     EXPECT_TRUE(ShowsProgramme());
     EXPECT_TRUE(IsReported(*station, ad));
 }
