@@ -4,6 +4,7 @@
 
 #include "tests/prj/QELAx/renderer_fixture.h"
 #include "tests/prj/QELAx/sound_meter.h"
+#include "tests/support/holdings.h"
 
 namespace qel::control {
 namespace {
@@ -19,7 +20,7 @@ class EitherRenderer : public RendererFixture, public testing::WithParamInterfac
 protected:
     RendererKind Kind() const override { return GetParam(); }
 
-    static bool UntilLevel(double share) {
+    [[nodiscard]] static bool UntilLevel(double share) {
         return Until([=] { return std::abs(SoundLevel() / kToneLevel - share) < 0.04; });
     }
 };
@@ -238,10 +239,6 @@ TEST_F(Renderer, PassesOnDoubleClicksAndKeysButNeverDragsAChildWindow) {
     EXPECT_THAT(m_parent.notes, ElementsAre(Note{0x1408, 0x203, LPARAM(m_renderer->GetWindow())}, Note{WM_CHAR, 'q'}));
 }
 
-size_t CountEntries(const Path& folder) {
-    return size_t(std::distance(std::filesystem::directory_iterator(folder), {}));
-}
-
 TEST_F(Renderer, LeavesNoThreadsOrDescriptorsBehind) {
     const LiveServer live(Broadcast(kGreen, 60s));
     const std::string playlist = Publish("/main.asx", fmt::format("<ASX><ENTRYREF HREF='{}'/></ASX>", live.Url()));
@@ -251,17 +248,18 @@ TEST_F(Renderer, LeavesNoThreadsOrDescriptorsBehind) {
         ASSERT_TRUE(UntilPlaying());
         m_renderer->Stop();
     };
-    // Counted with one picture up, since the toolkit keeps the threads that it last needed for a while.
+    // Threads are counted with one picture up, since the toolkit keeps the threads that it last needed for a while.
     watch();
     m_renderer->Play(playlist);
     ASSERT_TRUE(UntilPlaying());
-    const size_t threads = CountEntries("/proc/self/task");
+    const ptrdiff_t threads = HoldingsOf().threads;
     m_renderer->Stop();
-    const size_t descriptors = CountEntries("/proc/self/fd");
+    Holdings before = HoldingsOf();
+    before.threads = threads;
 
     for (int round = 0; round < 10; ++round) watch();
-    EXPECT_TRUE(Until([&] { return CountEntries("/proc/self/fd") <= descriptors; }));
-    EXPECT_TRUE(Until([&] { return CountEntries("/proc/self/task") <= threads; }));
+    Holdings now;
+    EXPECT_TRUE(Until([&] { return (now = HoldingsOf()).IsWithin(before, {}); })) << DescribeChange(before, now);
 }
 
 }  // namespace
