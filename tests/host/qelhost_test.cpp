@@ -20,7 +20,7 @@ std::string Element(std::string_view id, std::string_view inside = "", std::stri
         id, clsid, inside);
 }
 
-testing::AssertionResult DiaryBecomes(std::string_view expected) {
+[[nodiscard]] testing::AssertionResult DiaryBecomes(std::string_view expected) {
     return testing::AssertionResult(WaitUntil([&] { return Diary() == expected; })) << "the diary: " << Diary();
 }
 

@@ -40,7 +40,9 @@ TEST_F(StreamServer, SendsAnAnswerWithItsLength) {
         test::RawClient client(kServerPort, test::GetRequest("/x"));
         const SlotHandle slot = NextSlot();
         m_server.SetSlotInfo(slot, {.contentType = "text/html", .contentLength = announced});
-        if (announced != 0) client.WaitForServer();  // the headers leave before the text is there
+        if (announced != 0) {
+            EXPECT_TRUE(client.WaitForServer());  // the headers leave before the text is there
+        }
         m_server.WriteSlot(slot, AsBytes("hello"));
         m_server.FinishSlot(slot);
         EXPECT_EQ(client.ReadToEnd(),

@@ -132,7 +132,7 @@ TEST_F(LocalServer, ServesTwoThousandRequestsWhileTheUpdaterWrites) {
     }
     int written = 0;
     for (int due = 0; due < kRequests; due = taken + kRequestsPerWrite) {
-        test::WaitUntil([&] { return taken >= due; });
+        ASSERT_TRUE(test::WaitUntil([&] { return taken >= due; }));
         const std::scoped_lock lock(writing);
         if (TryStore({.fid = 2, .content = content, .channels = u"0"}) == 0) ++written;
     }

@@ -17,9 +17,9 @@ Picture Screenshot(const Rect& region = screen::kWholeScreen);
 
 // Runs this thread's main loop until `wanted` holds for a screenshot of the region. When patience ends first, the
 // failure names a file with the whole screen.
-testing::AssertionResult Shows(const Rect& region, const std::function<bool(const Picture&)>& wanted);
+[[nodiscard]] testing::AssertionResult Shows(const Rect& region, const std::function<bool(const Picture&)>& wanted);
 // At least `share` of the region has about that colour.
-testing::AssertionResult Shows(const Rect& region, Rgb color, double share = 0.9);
+[[nodiscard]] testing::AssertionResult Shows(const Rect& region, Rgb color, double share = 0.9);
 
 // Saves the screen as screenshots/NAME.png in the build folder, for a person to look at.
 Path SaveScreenshot(std::string_view name);

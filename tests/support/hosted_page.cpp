@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <sstream>
+#include <tuple>
 
 #include "platform/os/text.h"
 
@@ -58,7 +59,8 @@ std::string HostedPage::Evaluate(const std::string& script) {
         m_script = script;
         m_result.reset();
     }
-    WaitUntil([this] { return WaitingScript().empty() || !m_host.IsRunning(); }, 2 * kPatience);
+    // A page that never answers shows below as a missing result.
+    std::ignore = WaitUntil([this] { return WaitingScript().empty() || !m_host.IsRunning(); }, 2 * kPatience);
     const std::scoped_lock lock(m_mutex);
     EXPECT_TRUE(m_result) << "the page didn't evaluate: " << script;
     return m_result.value_or("no result");
@@ -66,8 +68,8 @@ std::string HostedPage::Evaluate(const std::string& script) {
 
 testing::AssertionResult HostedPage::Becomes(const std::string& script, std::string_view expected) {
     std::string value;
-    WaitUntil([&] { return (value = Evaluate(script)) == expected || !m_host.IsRunning(); });
-    return testing::AssertionResult(value == expected) << script << " gives " << value;
+    const bool became = WaitUntil([&] { return (value = Evaluate(script)) == expected || !m_host.IsRunning(); });
+    return testing::AssertionResult(became && value == expected) << script << " gives " << value;
 }
 
 Rect HostedPage::Box(const std::string& id) {
@@ -95,7 +97,8 @@ std::string HostedPage::WaitingScript() {
 
 HttpAnswer HostedPage::Serve(const HttpRequest& request) {
     if (request.path == "/script") {
-        WaitUntil([this] { return !WaitingScript().empty(); }, 200ms);
+        // The page asks again for an empty offer, so that a script is never long in coming.
+        std::ignore = WaitUntil([this] { return !WaitingScript().empty(); }, 200ms);
         return {.body = WaitingScript()};
     }
     if (request.path == "/result") {

@@ -22,7 +22,7 @@ public:
     // exception's text. Variables declared with `var` stay for later scripts.
     std::string Evaluate(const std::string& script);
     // Evaluates again and again until the script gives `expected`.
-    testing::AssertionResult Becomes(const std::string& script, std::string_view expected);
+    [[nodiscard]] testing::AssertionResult Becomes(const std::string& script, std::string_view expected);
     // Where the element with that id is on the screen.
     Rect Box(const std::string& id);
 

@@ -65,7 +65,7 @@ HttpServer::HttpServer(Handler handler, uint16_t port) : m_state(std::make_uniqu
     m_state->port = port == 0 ? uint16_t(server.bind_to_any_port("127.0.0.1")) : port;
     if (port != 0 && !server.bind_to_port("127.0.0.1", port)) throw std::runtime_error("the port is taken");
     m_state->thread = std::jthread([&server] { server.listen_after_bind(); });
-    WaitUntil([&server] { return server.is_running(); });
+    EXPECT_TRUE(WaitUntil([&server] { return server.is_running(); })) << "the test's web server didn't start";
 }
 
 HttpServer::~HttpServer() {

@@ -14,7 +14,7 @@ public:
     void CloseOwnDirection();
 
     // Waits for the first byte or the connection's end, and takes nothing.
-    bool WaitForServer() const;
+    [[nodiscard]] bool WaitForServer() const;
     bool HasHeardServer() const { return m_socket.WaitReadable(0ms); }
     // Everything up to the connection's end, which must come.
     std::string ReadToEnd(Milliseconds pauseBetweenReads = 0ms);

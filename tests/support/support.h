@@ -21,7 +21,7 @@ Path Root();
 // A program or module of this build.
 Path Built(std::string_view name);
 
-bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit = kPatience);
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit = kPatience);
 
 // Bytes written out by hand: Hex("00 18 46 ff").
 Bytes Hex(std::string_view digits);

@@ -26,7 +26,7 @@ public:
     }
 
     void Send(ByteView message) {
-        WaitUntil([&] { return m_socket.Send(message) > 0 || IsClosed(); });
+        EXPECT_TRUE(WaitUntil([&] { return m_socket.Send(message) > 0 || IsClosed(); }));
     }
 
     // Until the viewer has dropped this peer, or has read past all that it sent.

@@ -99,7 +99,7 @@ TEST_F(Swarm, PlaysOnUnderANewHeaderTwoPeersAway) {
     options.sources.viewerLimit = 1;
     GoOnAir();
     const Viewer relay("relay");
-    relay.WaitUntilPlayable();
+    ASSERT_NE(relay.WaitUntilPlayable(), 0) << "the viewer would take the source's only place itself";
     const Viewer viewer("viewer");
     Player before(viewer.WaitUntilPlayable());
     Source().SwitchHeader();

@@ -13,10 +13,10 @@ inline constexpr Size kPlayerSize{480, 290};
 std::string PlayerElement(std::string_view id, std::string_view parameters = "");
 
 // The control's own drawing, compared with the same text drawn here.
-testing::AssertionResult ShowsStatus(const Rect& control, std::string_view text);
-testing::AssertionResult ShowsOnePlayerMessage(const Rect& control);
+[[nodiscard]] testing::AssertionResult ShowsStatus(const Rect& control, std::string_view text);
+[[nodiscard]] testing::AssertionResult ShowsOnePlayerMessage(const Rect& control);
 // A picture of many colours, which the flat cards of the ads are not, that keeps changing.
-testing::AssertionResult ShowsLivePicture(const Rect& video);
+[[nodiscard]] testing::AssertionResult ShowsLivePicture(const Rect& video);
 
 Rect VideoArea(const Rect& control);
 // Without the logo's corner.
@@ -36,9 +36,11 @@ protected:
     std::string Evaluate(const std::string& script) { return page->Evaluate(script); }
     // "ok", or what it threw.
     std::string Call(const std::string& script) { return Evaluate(script + "; 'ok'"); }
-    testing::AssertionResult ShowsStatus(std::string_view text) const { return test::ShowsStatus(tv, text); }
-    testing::AssertionResult ShowsProgramme() const { return ShowsLivePicture(VideoArea(tv)); }
-    testing::AssertionResult ShowsWelcome(std::string_view status);
+    [[nodiscard]] testing::AssertionResult ShowsStatus(std::string_view text) const {
+        return test::ShowsStatus(tv, text);
+    }
+    [[nodiscard]] testing::AssertionResult ShowsProgramme() const { return ShowsLivePicture(VideoArea(tv)); }
+    [[nodiscard]] testing::AssertionResult ShowsWelcome(std::string_view status);
     size_t Viewers(uint32_t channel) { return station->PeerService().Viewers(qelnet::StreamIdOf(channel)).size(); }
 
     qelnet::Options options{

@@ -15,7 +15,7 @@ using testing::Contains;
 
 // The toolkit's thread pools come and go by a few, each thread with its wake-up descriptor; a leak of one a round would
 // be ten or more. Nothing else may stay: no helper process and no other descriptor.
-testing::AssertionResult ComesBackTo(const Holdings& before, Process& process) {
+[[nodiscard]] testing::AssertionResult ComesBackTo(const Holdings& before, Process& process) {
     constexpr Holdings kToolkitSlack{.threads = 6, .wakeups = 6};
     Holdings now;
     const bool level = WaitUntil([&] { return (now = HoldingsOf(process.Id())).IsWithin(before, kToolkitSlack); });

@@ -16,9 +16,9 @@ public:
     // The arguments of every status with this code so far.
     std::vector<std::string> Statuses(int code) const;
     // Waits for the `count`th code 7, and gives the player port that it names; 0 when it doesn't come.
-    uint16_t WaitUntilPlayable(size_t count = 1) const;
+    [[nodiscard]] uint16_t WaitUntilPlayable(size_t count = 1) const;
     // Waits until the ring holds nearly all that the source has sent: the newest second may still be on its way.
-    bool WaitUntilBufferIsFull() const;
+    [[nodiscard]] bool WaitUntilBufferIsFull() const;
     // Gives the exit code.
     std::optional<int> Interrupt();
 
@@ -37,9 +37,9 @@ public:
     explicit Player(uint16_t port);
 
     // Reads until it has `size` bytes after the status line. False when it was closed, or nothing came for too long.
-    bool ReadUntil(size_t size);
+    [[nodiscard]] bool ReadUntil(size_t size);
     // False when the port didn't close it within that many bytes.
-    bool ReadUntilClosed(size_t mostBytes);
+    [[nodiscard]] bool ReadUntilClosed(size_t mostBytes);
 
     // What came after the status line.
     std::string_view Stream() const;
@@ -53,11 +53,11 @@ private:
 };
 
 // Whether `stream` is a header of `recording` and then an unbroken run of the packets that followed it there.
-testing::AssertionResult IsExcerptOf(std::string_view stream, std::string_view recording);
+[[nodiscard]] testing::AssertionResult IsExcerptOf(std::string_view stream, std::string_view recording);
 
 // Whether ffmpeg decodes that many seconds of pictures of the size, and their sound, from the first key frame on, with
 // none missing and without a complaint.
-testing::AssertionResult Decodes(std::string_view stream, std::chrono::seconds length,
-                                 std::string_view pictureSize = "640x360");
+[[nodiscard]] testing::AssertionResult Decodes(std::string_view stream, std::chrono::seconds length,
+                                               std::string_view pictureSize = "640x360");
 
 }  // namespace qel::test

@@ -22,7 +22,7 @@ protected:
             std::async(std::launch::async, [this] { return m_client.upnp_get_mapping_entry(4321, PortProtocol::Udp); });
     }
 
-    bool EndsOnStop() {
+    [[nodiscard]] bool EndsOnStop() {
         m_stop.request_stop();
         return m_result.wait_for(9s) == std::future_status::ready;  // one answer alone is waited for ten
     }

@@ -19,7 +19,7 @@ struct Member : Swarm {
         computer.Inside([&] { EXPECT_TRUE(speer_listen_udp(*this, self.internal)); });
     }
 
-    bool TalksTo(const Member& other) {
+    [[nodiscard]] bool TalksTo(const Member& other) {
         const auto conn = FindPeer(*this, other.self.id);
         return conn != peers.end() && conn->availability.heardAt;
     }

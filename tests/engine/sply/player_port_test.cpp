@@ -72,10 +72,10 @@ protected:
         return received.Take();
     }
 
-    testing::AssertionResult Gets(const Bytes& expected) {
+    [[nodiscard]] testing::AssertionResult Gets(const Bytes& expected) {
         ByteWriter received;
-        WaitUntil([&] { return received.Append(Serve()).Size() >= expected.size() || closed; });
-        if (AsText(received.View()) == AsText(expected)) return testing::AssertionSuccess();
+        const bool came = WaitUntil([&] { return received.Append(Serve()).Size() >= expected.size() || closed; });
+        if (came && AsText(received.View()) == AsText(expected)) return testing::AssertionSuccess();
         return testing::AssertionFailure() << "it got " << BytesToHex(received.View()).substr(0, 2000);
     }
 
@@ -87,7 +87,7 @@ protected:
 
     Bytes Head() const { return Join({kStatusLine, stream.current.bytes}); }
 
-    bool OpensConsole(std::string_view said, Ipv4Address address) {
+    [[nodiscard]] bool OpensConsole(std::string_view said, Ipv4Address address) {
         Open(std::string(kPhrase));
         consoleTurns = 0;
         Connect(said, address);

@@ -21,7 +21,7 @@ protected:
 
     RunEnd Start() { return StartRun(slot, "127.0.0.1", 0, 7); }
 
-    bool TurnUntil(const std::function<bool()>& done, Milliseconds step = 0ms) {
+    [[nodiscard]] bool TurnUntil(const std::function<bool()>& done, Milliseconds step = 0ms) {
         return WaitUntil([&] {
             clock.Advance(step);
             if (!end) end = RunRound(slot);

@@ -35,7 +35,7 @@ protected:
     }
 
     // Lets time pass in steps, because a step may come before the connection's last progress.
-    bool AdvanceUntil(Milliseconds step, const std::function<bool()>& condition) {
+    [[nodiscard]] bool AdvanceUntil(Milliseconds step, const std::function<bool()>& condition) {
         return test::WaitUntil([&] {
             m_clock.Advance(step);
             return condition();
@@ -108,7 +108,7 @@ TEST_F(Httpd, WaitsForALateBodyAndAnswersAHalfClosedClient) {
 }
 
 TEST_F(Httpd, TellsTheCallbackOfAClientThatVanishes) {
-    RawClient(kPort, GetRequest("/endless")).WaitForServer();
+    EXPECT_TRUE(RawClient(kPort, GetRequest("/endless")).WaitForServer());
     RawClient(kPort, "POST /echo HTTP/1.1\r\nContent-Length: 4\r\n\r\nab");
     EXPECT_TRUE(test::WaitUntil([&] { return m_failed == 2; }));
 }

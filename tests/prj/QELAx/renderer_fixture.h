@@ -76,15 +76,17 @@ protected:
         return targets;
     }
 
-    static bool Until(const std::function<bool()>& condition) { return PumpMessagesUntil(condition, kPatience); }
-    bool UntilPlaying(bool playing = true) {
+    [[nodiscard]] static bool Until(const std::function<bool()>& condition) {
+        return PumpMessagesUntil(condition, kPatience);
+    }
+    [[nodiscard]] bool UntilPlaying(bool playing = true) {
         return Until([&] { return m_renderer->IsPlaying() == playing; });
     }
-    bool UntilNoted(uint32_t id, size_t count = 1) {
+    [[nodiscard]] bool UntilNoted(uint32_t id, size_t count = 1) {
         return Until([&] { return m_parent.Count(id) >= count; });
     }
 
-    static testing::AssertionResult Moves() {
+    [[nodiscard]] static testing::AssertionResult Moves() {
         const Picture before = Screenshot(kMovingHalf);
         return Shows(kMovingHalf, [&](const Picture& now) { return now.DifferenceFrom(before) > 0.02; });
     }
