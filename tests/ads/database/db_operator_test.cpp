@@ -1,5 +1,7 @@
 #include "ads/database/db_operator.h"
 
+#include <future>
+
 #include "tests/ads/rig.h"
 
 namespace qel::ads {
@@ -133,16 +135,25 @@ TEST_F(AdsDatabase, ReplacesTheFileOnlyWithAWholeNewOne) {
     EXPECT_EQ(Sql("select * from ad_Group, ad_Language"), "1|-1|1|*");
 }
 
+// What the call gives while another connection holds the lock. A call that waited for it would be back only after
+// the lock's minute of patience.
+template <typename Call>
+int AtOnce(Call call) {
+    auto result = std::async(std::launch::async, call);
+    EXPECT_EQ(result.wait_for(test::kPatience), std::future_status::ready) << "it waits for the lock";
+    return result.get();
+}
+
 TEST_F(AdsDatabase, AnswersALockAtOnceAndGoesOnAfterIt) {
     QELDBCtrol other;
     other.Open(Folder("user") / "QEL");
     AdMap ads;
     other.ExecDML("begin exclusive");
-    EXPECT_EQ(db.LoadAds(std::nullopt, ads), 5);
+    EXPECT_EQ(AtOnce([&] { return db.LoadAds(std::nullopt, ads); }), 5);
     other.ExecDML("commit");
     {
         const QELDBQuery reading = other.ExecQuery("select * from File_Type");
-        EXPECT_EQ(Save(StoredAd(1)), 5);  // at its commit
+        EXPECT_EQ(AtOnce([&] { return Save(StoredAd(1)); }), 5);  // at its commit
     }
     EXPECT_EQ(Save(StoredAd(2)), 0);
     EXPECT_EQ(Sql("select file_id from File_Info"), "2");
