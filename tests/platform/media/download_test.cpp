@@ -18,7 +18,7 @@ constexpr uint32_t kRed = 0xFF0000;
 DownloadState Fetched(const std::string& body, Ending ending) {
     const HttpServer server([&](const HttpRequest&) { return HttpAnswer{.body = body, .ending = ending}; });
     const Download download(server.Url("/file"));
-    WaitUntil([&] { return download.State().isOver; });
+    EXPECT_TRUE(WaitUntil([&] { return download.State().isOver; })) << "the download didn't end";
     return download.State();
 }
 
