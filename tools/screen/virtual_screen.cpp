@@ -26,8 +26,9 @@ bool IsSameFile(const Descriptor& file, const Path& path) {
            opened.st_ino == named.st_ino;
 }
 
-// It prints the display number once it is ready. With only the abstract socket, and without the lock file, it
-// leaves nothing in /tmp, where it could take the place of a server in another network namespace.
+// It prints the display number once it is ready. With only the abstract socket it leaves no socket in /tmp, where it
+// could take the place of a server in another network namespace. The claim makes Xvfb's own lock file needless, and
+// -nolock spares root's server from writing it; other users' servers ignore the option.
 Process StartServer(int display, Size size, const Path& folder) {
     return Process({"Xvfb", fmt::format(":{}", display), "-nolock", "-displayfd", "1", "-screen", "0",
                     fmt::format("{}x{}x24", size.width, size.height), "-fbdir", folder, "-nolisten", "tcp", "-nolisten",

@@ -60,7 +60,7 @@ TEST_F(PlaybackTest, WaitsForAStalledLiveStreamWithoutLimitButNotForAStalledFile
     for (const bool isLive : {true, false}) {
         Playback playback(isLive ? live.Url() : files.Url("/clip"), m_area);
         PlayUntil(playback, Progress::Playing);
-        live.Hold(true);
+        if (isLive) live.Hold(true);  // the file stalls by itself, halfway
         const Milliseconds stalled = PlayUntil(playback, Progress::Buffering);
         EXPECT_EQ(playback.Advance(At(stalled + kServerPatience)), isLive ? Progress::Buffering : Progress::Failed)
             << (isLive ? "live" : "file");
