@@ -27,7 +27,10 @@ BlockMap Map(std::initializer_list<uint32_t> blocks, uint32_t first = 1000) {
 
 class Peers : public testing::Test {
 protected:
-    Peers() { SetUpRing(swarm.stream, {kDescription, {}}, swarm.now); }
+    explicit Peers(const StreamDescription& description = kDescription, uint32_t ringTime = kRingSetUpTime) {
+        swarm.now = ringTime;
+        SetUpRing(swarm.stream, {description, {}}, swarm.now);
+    }
 
     void Tell(Wire& wire, Bytes message) {
         wire.incoming.push_back(std::move(message));
@@ -250,6 +253,72 @@ TEST_F(Peers, AreDroppedWhenSilentOrWhenSlowestOfMany) {
     EXPECT_EQ(spsc_check_peers(swarm), UpkeepResult::NoKnownPeers);
     EXPECT_TRUE(silent.closed && !talking.closed && !swarm.denied.Contains(Address(2).id));
 }
+
+// How many scheduler ticks a block on its way is asked of no peer. Two peers hold the block, both at the rate of the
+// case; the first is asked, and may then answer. A third keeps the scheduler probing every round.
+struct Countdown {
+    const char* what;
+    uint32_t rate;
+    std::optional<BlockChunk> answer;
+    int ticks;
+};
+
+void PrintTo(const Countdown& countdown, std::ostream* out) {
+    *out << countdown.what;
+}
+
+constexpr uint32_t kWanted = 1050;
+const Bytes kPart(1000);
+
+const Countdown kCountdowns[] = {
+    {"a delivery in 1.25 s", 10'000, {}, 10},
+    {"a delivery in 2.5 s", 5'000, {}, 18},
+    {"a delivery in 9.6 s, which is capped", 1'300, {}, 63},
+    {"a probe of a peer of unknown speed", 0, {}, 20},
+    {"its first chunk came", 10'000, BlockChunk{.block = kWanted, .blockSize = 12'500, .data = kPart}, 62},
+    {"the peer hasn't got it", 10'000, BlockChunk{.block = kWanted, .blockSize = BlockChunk::kNotAvailable}, 0},
+};
+
+// Blocks of a second leave the scheduler time to wait for a slow peer.
+class Countdowns : public Peers, public testing::WithParamInterface<Countdown> {
+protected:
+    Countdowns() : Peers({1, 100'000, 12'500, 1000, 0, 112, 1000}, 1'000'000) {}
+
+    // The requests of one scheduling round, `later` after the last. The peers keep up their rates meanwhile.
+    size_t RequestsAfter(Milliseconds later) {
+        swarm.now += uint32_t(later.count());
+        for (speer_conn& peer : swarm.peers) {
+            RateMeter& download = peer.rates.download;
+            download.total += download.smoothed * later.count() / 1000;
+        }
+        const size_t before = Requests();
+        spbuf_SCHEDULE(swarm);
+        return Requests() - before;
+    }
+
+    size_t Requests() const {
+        size_t count = 0;
+        for (const Wire& wire : wires) count += Sent(wire, GET_BLOCK_DATA).size();
+        return count;
+    }
+};
+
+TEST_P(Countdowns, KeepABlockFromEveryPeerUntilTheyRunOut) {
+    const auto& [what, rate, answer, ticks] = GetParam();
+    Wire& asked = Holder(1, rate, {kWanted});
+    Holder(2, rate, {kWanted});
+    Holder(3, 0, {1100});  // of unknown speed, and owing as many probes as it may
+    FindPeer(swarm, Address(3).id)->requests.outstanding = {1101, 1102, 1103, 1104, 1105};
+    ASSERT_EQ(RequestsAfter(0ms), 1U);
+    ASSERT_EQ(Sent(asked, GET_BLOCK_DATA), std::vector<Bytes>{Request({kWanted})});
+    if (answer) Tell(asked, BuildBlockChunk(*answer));
+
+    EXPECT_EQ(RequestsAfter(0ms), ticks == 0 ? 1U : 0U);  // no tick: only a countdown that was cleared has run out
+    for (int tick = 1; tick <= ticks; ++tick) {
+        ASSERT_EQ(RequestsAfter(Tuning::kRequestTick + 1ms), tick == ticks ? 1U : 0U) << "tick " << tick;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Of, Countdowns, testing::ValuesIn(kCountdowns));
 
 TEST(Rates, StayRightAtHighSpeed) {
     Rates rates;
