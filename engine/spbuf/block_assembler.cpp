@@ -14,7 +14,7 @@ uint32_t MaxBlockSize(const StreamDescription& description) {
 
 BlockAssembler::Result BlockAssembler::Add(const BlockChunk& chunk, uint32_t limit) {
     Partial* partial = Find(chunk.block);
-    if (partial == nullptr && !chunk.blockSize) return {};
+    if (partial == nullptr && !chunk.blockSize) return {.begun = false};
 
     const size_t size = partial != nullptr ? partial->payload.size() : *chunk.blockSize;
     if (size > limit || chunk.blockSize.value_or(size) != size || chunk.offset + chunk.data.size() > size) {

@@ -15,11 +15,11 @@ class BlockAssembler {
 public:
     struct Result {
         bool sound = true;           // false: the chunk doesn't fit its block, and nothing of it was kept
+        bool begun = true;           // false: a further chunk of a block that isn't being put together, ignored
         std::optional<Bytes> whole;  // the payload, once every byte of it has arrived
     };
 
-    // `limit` bounds one block and also all unfinished ones together; the oldest give way. A further chunk of a block
-    // that was not begun is ignored.
+    // `limit` bounds one block and also all unfinished ones together; the oldest give way.
     Result Add(const BlockChunk& chunk, uint32_t limit);
     void Forget(uint32_t block);
 

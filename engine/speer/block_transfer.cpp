@@ -115,11 +115,11 @@ PeerResult TakeBlockChunk(Swarm& swarm, speer_conn& conn, ByteView message) {
         return PeerResult::Ok;
     }
 
-    auto [sound, whole] = conn.arriving.Add(*chunk, MaxBlockSize(swarm.stream.current.description));
+    auto [sound, begun, whole] = conn.arriving.Add(*chunk, MaxBlockSize(swarm.stream.current.description));
     if (!sound) return PeerResult::Malformed;
     if (whole) {
         PublishBlock(swarm, chunk->block, std::move(*whole));
-    } else if (conn.requests.IsOutstanding(chunk->block)) {
+    } else if (begun && conn.requests.IsOutstanding(chunk->block)) {
         // Only a peer that was asked may put off the next request: else anybody could, by beginning every block.
         ring.SetCountdown(chunk->block, kArrivingTicks);
     }

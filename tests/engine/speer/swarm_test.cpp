@@ -276,6 +276,7 @@ const Countdown kCountdowns[] = {
     {"a delivery in 9.6 s, which is capped", 1'300, {}, 63},
     {"a probe of a peer of unknown speed", 0, {}, 20},
     {"its first chunk came", 10'000, BlockChunk{.block = kWanted, .blockSize = 12'500, .data = kPart}, 62},
+    {"a later chunk came without the first", 10'000, BlockChunk{.block = kWanted, .offset = 1000, .data = kPart}, 10},
     {"the peer hasn't got it", 10'000, BlockChunk{.block = kWanted, .blockSize = BlockChunk::kNotAvailable}, 0},
 };
 
