@@ -18,11 +18,13 @@ PeerResult AnswerWithoutData(speer_conn& conn, uint32_t block, uint32_t blockSiz
     return speer_send(conn, BuildBlockChunk({.block = block, .blockSize = blockSize, .queued = queued}), now);
 }
 
-// False when the connection can take no more answers.
+// False when the block queue is full. An answer without data that finds the send queue full is lost, and the peer
+// asks again once its countdown has run out; the blocks after it may still be queued.
 bool speer_queue_block(const Swarm& swarm, speer_conn& conn, uint32_t block) {
     BlockData data = swarm.stream.ring.Share(block);
     if (!data || data->empty()) {
-        return AnswerWithoutData(conn, block, data ? 0 : BlockChunk::kNotAvailable, swarm.now) == PeerResult::Ok;
+        AnswerWithoutData(conn, block, data ? 0 : BlockChunk::kNotAvailable, swarm.now);
+        return true;
     }
     if (conn.blockQueue.spq_count() > kBlockQueueLimit) {
         AnswerWithoutData(conn, block, BlockChunk::kNotAvailable, swarm.now);

@@ -197,6 +197,22 @@ TEST_F(Peers, AreSentABlockInChunksAndToldWhatIsNotThere) {
     EXPECT_EQ(ParseBlockChunk(wire.sent.at(3))->offset, 2855U);
 }
 
+TEST_F(Peers, AreSentTheRestOfARequestWhenAnAnswerFindsTheirQueueFull) {
+    PublishBlock(swarm, 1005, Bytes(3000));
+    Wire& wire = Holder(1, 0, {});
+    wire.writable = false;
+    for (int i = 0; i < 60; ++i) Tell(wire, BuildBareRequest(MSG_HEALTH_REQUEST));
+    Tell(wire, Request({1004, 1005}));
+    wire.writable = true;
+    for (int i = 0; i < 6; ++i) PumpPeers(swarm);
+
+    std::vector<size_t> sizes;
+    for (const MessageType type : {PUT_BLOCK_DATA, PUT_BLOCK_DATA_FURTHER}) {
+        for (const Bytes& message : Sent(wire, type)) sizes.push_back(message.size());
+    }
+    EXPECT_EQ(sizes, (std::vector<size_t>{1440, 1440, 157}));  // the answer about 1004 was lost, but not 1005
+}
+
 TEST_F(Peers, AreAskedForTheRarestBlockFirstAndTheFastestIsAsked) {
     const Wire& slow = Holder(1, 100'000, {1020, 1021});
     const Wire& fast = Holder(2, 500'000, {1020, 1021, 1025});
