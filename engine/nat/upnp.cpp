@@ -132,10 +132,14 @@ UpnpResult UpnpClient::upnp_add_port_mapping(uint16_t externalPort, uint16_t int
     return Call(kAddAction, arguments).result;
 }
 
+// Each protocol is asked for even when the other was refused: a UDP mapping alone still lets peers reach us.
 bool UpnpClient::upnp_map_port(uint16_t internalPort, uint16_t externalPort, std::string_view description) {
-    return std::ranges::all_of(std::array{PortProtocol::Tcp, PortProtocol::Udp}, [&](PortProtocol protocol) {
+    const auto map = [&](PortProtocol protocol) {
         return upnp_add_port_mapping(externalPort, internalPort, protocol, description, false) == UpnpResult::Ok;
-    });
+    };
+    const bool tcp = map(PortProtocol::Tcp);
+    const bool udp = map(PortProtocol::Udp);
+    return tcp && udp;
 }
 
 bool UpnpClient::upnp_ports_unmapped(uint16_t port) {

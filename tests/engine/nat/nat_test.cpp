@@ -116,5 +116,20 @@ TEST_F(Nat, MapsLooksUpAndDeletesPortsOnARealGateway) {
     });
 }
 
+TEST_F(Nat, AsksForTheUdpMappingAlsoWhenTheTcpOneIsRefused) {
+    const netlab::Home home = m_lab.AddHome();
+    const Process gateway = test::StartGateway(home.router);
+    Socket taken;  // the gateway maps no TCP port that is in use on it
+    home.router.Inside([&] { taken = ListenOn({kAnyAddress, 4321}, 1); });
+    ASSERT_TRUE(taken);
+
+    home.computer.Inside([&] {
+        UpnpClient client(Deployment::Engine().ssdpAddress, {});
+        EXPECT_FALSE(client.upnp_map_port(4321, 4321, "Qel networks"));
+        EXPECT_EQ(client.upnp_get_mapping_entry(4321, PortProtocol::Tcp), UpnpResult::NoSuchEntry);
+        EXPECT_EQ(client.upnp_get_mapping_entry(4321, PortProtocol::Udp), UpnpResult::Ok);
+    });
+}
+
 }  // namespace
 }  // namespace qel::engine
