@@ -16,13 +16,13 @@ constexpr int kDropsPerTurn = 16;  // a client that never stops talking mustn't 
 
 }  // namespace
 
-int PlayerClient::Serve(LiveStream& stream, const Console& console) {
-    if (m_stage == Stage::Request) return sply_hook_request(console.phrase);
+int PlayerClient::Serve(LiveStream& stream, const Console& console, bool roomForPlayer) {
+    if (m_stage == Stage::Request) return sply_hook_request(console.phrase, roomForPlayer);
     if (m_stage == Stage::Console) return console.serve(m_socket);
     return sply_hook_stream(stream);
 }
 
-int PlayerClient::sply_hook_request(std::string_view consolePhrase) {
+int PlayerClient::sply_hook_request(std::string_view consolePhrase, bool roomForPlayer) {
     std::array<std::byte, kLongestRequest> buffer;
     const IoResult received = m_socket.Receive(buffer);
     if (!received) return received.status == IoStatus::WouldBlock ? kGoOn : kErrSocket;
@@ -34,7 +34,7 @@ int PlayerClient::sply_hook_request(std::string_view consolePhrase) {
     }
     const size_t pathEnd = request.find(' ', kPathOffset);
     if (pathEnd == std::string_view::npos) return kGoOn;
-    if (request.substr(kPathOffset, pathEnd - kPathOffset) != kPlayPath) return kErrSocket;
+    if (request.substr(kPathOffset, pathEnd - kPathOffset) != kPlayPath || !roomForPlayer) return kErrSocket;
     m_stage = Stage::ResponseHead;
     return kGoOn;
 }

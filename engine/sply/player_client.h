@@ -11,14 +11,15 @@ class PlayerClient {
 public:
     explicit PlayerClient(Socket socket) : m_socket(std::move(socket)) {}
 
-    // One turn; see turn_result.h.
-    int Serve(LiveStream& stream, const Console& console);
+    // One turn; see turn_result.h. Without room for another player, a request for the stream is refused.
+    int Serve(LiveStream& stream, const Console& console, bool roomForPlayer);
     bool AwaitsRequest() const { return m_stage == Stage::Request; }
+    bool IsPlayer() const { return m_stage == Stage::ResponseHead || m_stage == Stage::Streaming; }
 
 private:
     enum class Stage { Request, Console, ResponseHead, Streaming };
 
-    int sply_hook_request(std::string_view consolePhrase);
+    int sply_hook_request(std::string_view consolePhrase, bool roomForPlayer);
     int sply_hook_stream(LiveStream& stream);
     bool OpensConsole(std::string_view received, std::string_view phrase) const;
     bool DropInput();

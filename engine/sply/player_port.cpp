@@ -33,9 +33,13 @@ void PlayerPort::sply_hook_accept() {
 }
 
 void PlayerPort::sply_run(LiveStream& stream) {
+    auto players = size_t(std::ranges::count_if(m_clients, &sply::PlayerClient::IsPlayer));
     m_clients.remove_if([&](const auto& client) {
-        const int result = client->Serve(stream, m_console);
+        const bool wasPlayer = client->IsPlayer();
+        const int result = client->Serve(stream, m_console, players < kMostPlayers);
         if (result < 0) Log("sply->hook:{}", result);
+        const bool isPlayer = result >= 0 && client->IsPlayer();
+        players = players - size_t(wasPlayer) + size_t(isPlayer);
         return result < 0;
     });
 }

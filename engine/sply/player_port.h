@@ -18,6 +18,10 @@ class PlayerClient;
 
 inline constexpr std::string_view kPlayPath = "/";
 
+// Players streamed at once. Anybody that reaches the port may ask for the stream, and each player costs the stream's
+// whole rate and a descriptor; a media player needs one, and a second while it reconnects.
+inline constexpr size_t kMostPlayers = 16;
+
 struct Console {
     std::string phrase;                 // empty: there is no console
     std::function<int(Socket&)> serve;  // one turn of a client that gave the phrase; a negative result closes it

@@ -265,6 +265,33 @@ TEST_F(PlayerPortTest, OpensTheConsoleToOthersOnlyForTheWholePhrase) {
     EXPECT_EQ(consoleTurns, 0);
 }
 
+TEST_F(PlayerPortTest, TurnsAwayPlayersBeyondItsMostWhileThoseThatPlayPlayOn) {
+    SetStream(AsfHeader(kAsfPacketSize));
+    Store(1, AsfPacket(1));
+    Connect();
+    ASSERT_TRUE(Gets(Join({Head(), AsfPacket(1)})));
+    Socket playing = std::exchange(player, {});
+
+    std::vector<Socket> others;
+    for (size_t count = 1; count < kMostPlayers; ++count) {
+        Connect();
+        ASSERT_TRUE(Gets(Join({Head(), AsfPacket(1)}))) << count;
+        others.push_back(std::exchange(player, {}));
+    }
+    for (int surplus = 0; surplus < 3; ++surplus) {
+        Connect();
+        EXPECT_EQ(ClosesAfter(), 0);
+    }
+    others.pop_back();
+    Connect();
+    EXPECT_TRUE(Gets(Join({Head(), AsfPacket(1)})));
+
+    player = std::move(playing);
+    Store(2, AsfPacket(2));
+    Store(3, AsfPacket(3));
+    EXPECT_TRUE(Gets(AsfPackets({2, 3})));
+}
+
 TEST_F(PlayerPortTest, DropsTheOldestOfManySilentClients) {
     Connect("");
     std::vector<Socket> crowd;
