@@ -34,7 +34,8 @@ public:
         m_request.af = Unsigned("af");
         m_request.at = Unsigned("at");
         Store(m_request.gid, CutAtLastWholeItem(Optional("gid")), kMaxGroupsLength);
-        Store(m_request.lang, Optional("lang"), kMaxLanguageLength);
+        // The control sends up to 32 bytes of language. A longer one is cut, not refused, so the programme still plays.
+        Store(m_request.lang, Optional("lang").substr(0, kMaxLanguageLength), kMaxLanguageLength);
     }
 
     void ReadTracking() {

@@ -27,7 +27,7 @@ struct LocalServerRequest {
 };
 
 // None when a key that the type requires is missing or empty, when the link's number is out of range, or when a text is
-// too long. Only gid is cut instead, at its last whole item.
+// too long. Only gid and lang are cut instead: gid at its last whole item, lang after its 15th byte.
 std::optional<LocalServerRequest> ParseRequest(RequestType type, const QueryMap& query);
 
 }  // namespace qel::localserver

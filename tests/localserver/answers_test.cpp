@@ -57,6 +57,20 @@ TEST_F(LocalServer, AdsAreChosenByGroupLanguageAndApplication) {
     }
 }
 
+TEST_F(LocalServer, ALanguageLongerThanItKeepsIsCutAndStillAnswered) {
+    const std::string kept = "zh-Hant-TW-x-01";
+    Store({.fid = 1, .languages = {NarrowToWide(kept)}});
+    Start();
+    for (const std::string& language : {kept, kept + "2", kept + "23456789abcdefghi"}) {
+        SCOPED_TRACE(language);
+        const std::string keys = "&cid=7&gid=4;&lang=" + language + "&af=1&at=2";
+        EXPECT_THAT(Get("/getstartco?" + keys).body, HasSubstr("fid=1&"));
+        EXPECT_THAT(Get("/main.asx?url=live/1&port=8901" + keys + kTracking).body,
+                    HasSubstr("&gid=4;&lang=" + kept + "&af=1&"));
+        EXPECT_THAT(Get("/event.asx?dur=30" + keys + kTracking).body, HasSubstr("fid=1&"));
+    }
+}
+
 TEST_F(LocalServer, MainPlaylistHasTenEventsOnlyForAdFlagOne) {
     Start();
     const std::string target = "/main.asx?url=live/1&port=8901&cid=7&gid=4;5;&lang=en&at=2" + kTracking;

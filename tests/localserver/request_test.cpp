@@ -65,14 +65,18 @@ TEST(Request, ReadsNumbersLenientlyAndLimitsTheLinkNumber) {
     }
 }
 
-TEST(Request, RefusesALongTextButCutsTheGroupsAtAWholeItem) {
+TEST(Request, RefusesALongTextButCutsTheGroupsAtAWholeItemAndTheLanguage) {
     const auto with = [](const std::string& key, const std::string& value) {
         return ParseRequest(RequestType::MainPlaylist, Parsed(kEveryKey, key + "=" + value));
     };
-    for (const auto& [key, width] :
-         std::map<std::string, size_t>{{"lang", 15}, {"url", 127}, {"rpt", 255}, {"loc", 255}}) {
+    for (const auto& [key, width] : std::map<std::string, size_t>{{"url", 127}, {"rpt", 255}, {"loc", 255}}) {
         EXPECT_TRUE(with(key, std::string(width, 'x'))) << key;
         EXPECT_FALSE(with(key, std::string(width + 1, 'x'))) << key;
+    }
+
+    const std::string language = "zh-Hant-TW-x-0123456789abcdefghi";
+    for (const size_t length : {15, 16, 32}) {
+        EXPECT_EQ(with("lang", language.substr(0, length)).value().lang, "zh-Hant-TW-x-01") << length;
     }
 
     const std::string start = std::string(122, '0') + "1;";
