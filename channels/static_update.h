@@ -75,6 +75,9 @@ private:
     void ForgetNumber(const ChannelInfo& channel);
 
     bool IsWithin(uint32_t group, uint32_t ancestor) const;
+    bool FitsUnder(uint32_t group, uint32_t parent) const;
+    size_t DepthOf(uint32_t group) const;
+    size_t LevelsBelow(const ChannelGroup& group) const;
     void AddGroup(const GroupInfo& info, uint32_t parent);
     void MoveGroup(uint32_t id, uint32_t parent);
     void RenameGroup(const GroupInfo& info);

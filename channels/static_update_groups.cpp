@@ -1,7 +1,16 @@
 // The store's tree of groups, and the channels' places in it.
+#include <algorithm>
+
 #include "channels/static_update.h"
 
 namespace qel::channels {
+namespace {
+
+// The cache writes each group one level below its parent, the top ones below the list's root element, and a group's
+// members one level below it. So a group may lie this deep under the root for the cache to be read back.
+constexpr size_t kMaxGroupDepth = kMaxXmlDepth - 2;
+
+}  // namespace
 
 const ChannelGroup* CStaticUpdate::FindGroup(uint32_t id) const {
     const auto group = m_groups.find(id);
@@ -12,6 +21,29 @@ const ChannelGroup* CStaticUpdate::FindGroup(uint32_t id) const {
 bool CStaticUpdate::IsWithin(uint32_t group, uint32_t ancestor) const {
     while (group != ancestor && group != kRootGroup) group = m_groups.at(group).parent;
     return group == ancestor;
+}
+
+// Whether the group, with all that it holds, may hang under `parent`. A group that is not stored yet holds nothing.
+bool CStaticUpdate::FitsUnder(uint32_t group, uint32_t parent) const {
+    const ChannelGroup* stored = FindGroup(group);
+    if (stored != nullptr && stored->parent == parent) return true;
+    return DepthOf(parent) + 1 + (stored != nullptr ? LevelsBelow(*stored) : 0) <= kMaxGroupDepth;
+}
+
+// The root lies at depth 0.
+size_t CStaticUpdate::DepthOf(uint32_t group) const {
+    size_t depth = 0;
+    for (; group != kRootGroup; group = m_groups.at(group).parent) ++depth;
+    return depth;
+}
+
+// How many levels of subgroups it has: none for a group without any.
+size_t CStaticUpdate::LevelsBelow(const ChannelGroup& group) const {
+    size_t levels = 0;
+    for (const uint32_t child : group.children.ToVector()) {
+        levels = std::max(levels, 1 + LevelsBelow(m_groups.at(child)));
+    }
+    return levels;
 }
 
 void CStaticUpdate::AddGroup(const GroupInfo& info, uint32_t parent) {

@@ -140,10 +140,11 @@ private:
         return m_store.m_channels.contains(id) ? std::optional(id) : std::nullopt;
     }
 
-    // Puts the group of a G element under `parent`, unless the tree would then be no tree.
+    // Puts the group of a G element under `parent`, unless the tree would then be no tree, or too deep for its cache to
+    // be read back.
     std::optional<GroupInfo> PlaceGroup(const CXmlElement& element, uint32_t parent) {
         auto info = ReadGroup(element);
-        if (!info || m_store.IsWithin(parent, info->id)) return std::nullopt;
+        if (!info || m_store.IsWithin(parent, info->id) || !m_store.FitsUnder(info->id, parent)) return std::nullopt;
         const ChannelGroup* stored = m_store.FindGroup(info->id);
         if (stored == nullptr) {
             m_store.AddGroup(*info, parent);

@@ -25,13 +25,11 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxDepth = 256;
-
     static XmlTreeBuilder& From(void* user) { return *static_cast<XmlTreeBuilder*>(user); }
 
     static void OnStart(void* user, const char* name, const char** attributes) {
         XmlTreeBuilder& self = From(user);
-        if (self.m_open.size() > kMaxDepth) XML_StopParser(self.m_parser.get(), XML_FALSE);
+        if (self.m_open.size() > kMaxXmlDepth) XML_StopParser(self.m_parser.get(), XML_FALSE);
         CXmlElement& element = self.m_open.back()->m_children.emplace_back();
         element.m_name = NarrowToWide(name);
         for (; *attributes != nullptr; attributes += 2) {

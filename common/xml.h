@@ -47,6 +47,9 @@ private:
     std::vector<CXmlElement> m_children;
 };
 
+// The reader refuses a document whose elements nest deeper than this, the root being the first level.
+inline constexpr size_t kMaxXmlDepth = 256;
+
 class CXmlDocument {
 public:
     enum class Result { Loaded = 0, CannotOpen = 2, Malformed = 3 };

@@ -1,3 +1,4 @@
+#include <fmt/core.h>
 #include <sys/mount.h>
 
 #include "tests/channels/catalogue.h"
@@ -55,6 +56,47 @@ TEST(ListCache, GivesBackEveryFieldAtAnyLength) {
     EXPECT_EQ(read.Tree(), written.Tree());
     EXPECT_EQ(*read.store.GetChannel(1), *written.store.GetChannel(1));
     EXPECT_EQ(read.state.version, written.state.version);
+}
+
+TEST(ListCache, NoGroupGoesDeeperThanTheCacheCanBeReadBack) {
+    // The deepest group that holds a channel, and the list's last event, which is the step before the one left out.
+    const auto check = [](const std::string& groups, std::string_view lastEvent) {
+        Catalogue written;
+        ASSERT_EQ(written.Full(Ch(1) + groups), ListResult::Full);
+        const std::string events = written.events.Take();
+        EXPECT_EQ(events.substr(events.rfind(", ") + 2), lastEvent);
+        const std::set<uint32_t> holders = written.store.GetChannelGroups(1);
+        ASSERT_EQ(holders.size(), 1u);
+        size_t depth = 0;
+        for (uint32_t group = *holders.begin(); group != kRootGroup; group = written.store.FindGroup(group)->parent) {
+            ++depth;
+        }
+        EXPECT_EQ(depth, 254u);
+
+        const Path file = test::Root() / "ChannelList.xml";
+        ASSERT_TRUE(written.store.WriteCache(file, written.state.version));
+        CXmlDocument cache;
+        ASSERT_TRUE(cache.Load(file));
+        Catalogue read;
+        ASSERT_EQ(read.Apply(cache), ListResult::Full);
+        EXPECT_EQ(read.Tree(), written.Tree());
+    };
+
+    // Each G after the first adds a group at the top and moves the chain so far under it.
+    std::string chain = R"(<G ID="2" N="g"><G ID="1" N="g"><GC>1</GC></G></G>)";
+    for (int id = 3; id <= 255; ++id) chain += fmt::format(R"(<G ID="{}" N="g"><G ID="{}" N="g"/></G>)", id, id - 1);
+    {
+        SCOPED_TRACE("a move");
+        check(chain, "group-added 0/255");
+    }
+
+    // The groups nest in the list itself.
+    std::string nested = R"(<G ID="254" N="g"><GC>1</GC><G ID="255" N="g"/></G>)";
+    for (int id = 253; id >= 1; --id) nested = fmt::format(R"(<G ID="{}" N="g">{}</G>)", id, nested);
+    {
+        SCOPED_TRACE("an addition");
+        check(nested, "joined 254/1");
+    }
 }
 
 TEST(ListCache, AFailedWriteSaysSoAndLeavesTheOldFile) {
