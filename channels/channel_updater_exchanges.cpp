@@ -55,12 +55,14 @@ bool CChannelUpdater::FetchSubscriptions(std::stop_token stop) {
 bool CChannelUpdater::FetchPeerServices(std::stop_token stop) {
     const auto answer = SendRequest(kListPath, PeerServicesRequest(), std::move(stop));
     if (!answer || answer->find("peer_service_id") == std::string::npos) return false;
-    const std::string startTag = StartTagOf(kPeerServicesRoot);
+    // The cache holds just what was read, so that it reads back the same.
+    const auto document = AnswerDocument(*answer, StartTagOf(kPeerServicesRoot));
     CXmlDocument services;
-    if (!services.LoadAnswer(*answer, startTag) || !m_peerServices.Parse(services)) return false;
-    if (m_settings.cacheEnabled) {
-        ReplaceFile(m_settings.dataFolder / kPeerServicesCacheName, answer->substr(answer->find(startTag)));
+    if (!document || services.LoadBuffer(*document) != CXmlDocument::Result::Loaded ||
+        !m_peerServices.Parse(services)) {
+        return false;
     }
+    if (m_settings.cacheEnabled) ReplaceFile(m_settings.dataFolder / kPeerServicesCacheName, *document);
     return true;
 }
 

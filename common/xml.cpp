@@ -106,10 +106,15 @@ CXmlDocument::Result CXmlDocument::LoadFile(const Path& path) {
 
 bool CXmlDocument::LoadAnswer(std::string_view answer, std::string_view rootText) {
     Clear();
+    const auto document = AnswerDocument(answer, rootText);
+    return document && LoadBuffer(*document) == Result::Loaded;
+}
+
+std::optional<std::string_view> AnswerDocument(std::string_view answer, std::string_view rootText) {
     const size_t start = answer.find(rootText);
-    if (start == std::string_view::npos) return false;
+    if (start == std::string_view::npos) return std::nullopt;
     const std::string_view text = answer.substr(start);
-    return LoadBuffer(text.substr(0, text.find('\0'))) == Result::Loaded;  // a server may send its text's terminator
+    return text.substr(0, text.find('\0'));
 }
 
 std::string XmlEscape(std::string_view text) {

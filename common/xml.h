@@ -69,6 +69,10 @@ private:
     std::optional<CXmlElement> m_root;
 };
 
+// What LoadAnswer reads of a service's answer: from where `rootText` first stands to the end, or to a NUL, which a
+// server may send as its text's terminator. None without `rootText`.
+std::optional<std::string_view> AnswerDocument(std::string_view answer, std::string_view rootText);
+
 // Makes UTF-8 text fit for an element or an attribute value, of XML or HTML. What XML can't hold becomes U+FFFD.
 std::string XmlEscape(std::string_view text);
 

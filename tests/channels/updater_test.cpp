@@ -266,6 +266,19 @@ TEST_F(Updater, StartsFromTheCacheOfAnEarlierRun) {
     EXPECT_EQ(uncached.NextPeerService(), 1) << "the peer services are read all the same";
 }
 
+TEST_F(Updater, CachesThePeerServicesAsTheyWereRead) {
+    settings.cacheEnabled = true;
+    const std::string answer = PeerServicesAnswer(PeerService(0x0A000001, 7));
+    service.Set("peers", {"\r\n" + answer + std::string("\0<junk", 6)});
+    Start();
+    updater.Stop();
+    EXPECT_EQ(ReadFile(test::Root() / "PeerList.xml"), answer);
+
+    CChannelUpdater later{Deployment()};
+    ASSERT_EQ(later.Init({.servers = {ServerAt(test::kDeadPort)}, .dataFolder = test::Root()}, events), 0);
+    EXPECT_EQ(later.NextPeerService(), 1) << "the cached service and the default";
+}
+
 TEST_F(Updater, StopEndsEveryKindOfWait) {
     const auto stopsWhile = [&](ServiceRecord server, IUpdateListener& listener, const std::function<bool()>& waits) {
         CChannelUpdater waiting{Deployment()};

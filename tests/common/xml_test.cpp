@@ -54,6 +54,8 @@ TEST(Xml, LoadsAnAnswerFromItsRootText) {
     CXmlDocument document;
     EXPECT_TRUE(document.LoadAnswer("noise <X_R a='1'/>\n", "<X_R"));
     EXPECT_FALSE(document.LoadAnswer("<html/>", "<X_R"));
+    EXPECT_EQ(AnswerDocument(std::string_view("noise <X_R/>\0<X_R", 17), "<X_R"), "<X_R/>");
+    EXPECT_EQ(AnswerDocument("<html/>", "<X_R"), std::nullopt);
 }
 
 TEST(Xml, EscapedTextIsReadBackUnchangedOrMended) {
