@@ -29,10 +29,22 @@ public:
 
     // Returns when the worker has done all that is due by then.
     void Run(Milliseconds duration) {
+        Grant(duration);
         std::unique_lock lock(m_mutex);
+        EXPECT_TRUE(m_changed.wait_for(lock, test::kPatience, [&] { return m_wakeTime > m_granted; }));
+    }
+
+    // Lets the worker live so much longer, without waiting for it to.
+    void Grant(Milliseconds duration) {
+        const std::scoped_lock lock(m_mutex);
         m_granted += duration;
         m_changed.notify_all();
-        EXPECT_TRUE(m_changed.wait_for(lock, test::kPatience, [&] { return m_wakeTime > m_granted; }));
+    }
+
+    // Whether the worker sleeps, waiting for time that isn't granted yet.
+    bool IsAsleep() {
+        const std::scoped_lock lock(m_mutex);
+        return m_wakeTime > m_granted;
     }
 
 private:
@@ -41,6 +53,9 @@ private:
     Milliseconds m_wakeTime{0};
     Milliseconds m_granted{0};
 };
+
+// A stop ends the worker within one of its sleep steps and a little more, whatever it waits for.
+constexpr Milliseconds kStopAim = 200ms;
 
 ServiceRecord ServerAt(uint16_t port) {
     return MakeServiceRecord<ChannelServiceRecord>({.host = "127.0.0.1", .port = port});
@@ -280,19 +295,34 @@ TEST_F(Updater, CachesThePeerServicesAsTheyWereRead) {
 }
 
 TEST_F(Updater, StopEndsEveryKindOfWait) {
-    const auto stopsWhile = [&](ServiceRecord server, IUpdateListener& listener, const std::function<bool()>& waits) {
-        CChannelUpdater waiting{Deployment()};
+    // How long the stop itself takes once the worker waits. The worker's clock lends it only the aim, so that a sleep
+    // which the stop doesn't end holds the stop back. Past the deadline it gets all the time it asks for, to end.
+    const auto stopTime = [&](ServiceRecord server, IUpdateListener& listener,
+                              const std::function<bool(SteppedClock&)>& waits) {
+        SteppedClock workerClock;
+        CChannelUpdater waiting{Deployment(), workerClock};
         waiting.Init({.servers = {std::move(server)}, .tickPeriod = 1h}, listener);
-        EXPECT_TRUE(test::WaitUntil(waits));
-        const auto stopped = std::async(std::launch::async, [&] { waiting.Stop(); });
-        return stopped.wait_for(HttpTimeouts().stall / 2) == std::future_status::ready;
+        EXPECT_TRUE(test::WaitUntil([&] { return waits(workerClock); }));
+        auto stopped = std::async(std::launch::async, [&] {
+            const auto start = std::chrono::steady_clock::now();
+            waiting.Stop();
+            return std::chrono::ceil<Milliseconds>(std::chrono::steady_clock::now() - start);
+        });
+        workerClock.Grant(kStopAim);
+        if (stopped.wait_for(test::kPatience) == std::future_status::ready) return stopped.get().count();
+        workerClock.Grant(24h);
+        return Milliseconds::max().count();
     };
 
     const test::HttpServer broken([](const HttpRequest&) { return HttpAnswer{.status = 500}; });
-    EXPECT_TRUE(stopsWhile(ServerAt(broken.Port()), events, [&] { return !broken.Requests().empty(); }));
+    EXPECT_LE(stopTime(ServerAt(broken.Port()), events, [](SteppedClock& worker) { return worker.IsAsleep(); }),
+              kStopAim.count())
+        << "a tick's sleep after a refused live state";
 
     const test::SilentServer silent;
-    EXPECT_TRUE(stopsWhile(ServerAt(silent.Port()), events, [&] { return silent.HasCaller(); }));
+    EXPECT_LE(stopTime(ServerAt(silent.Port()), events, [&](SteppedClock&) { return silent.HasCaller(); }),
+              kStopAim.count())
+        << "a transfer";
 
     const Window neverPumped([](const Message&) { return 0; });
     std::atomic<bool> sending = false;
@@ -301,7 +331,8 @@ TEST_F(Updater, StopEndsEveryKindOfWait) {
         SendMessage(neverPumped.Handle(), {.id = code, .payload = l});
     });
     for (const uint32_t code : kUpdateEvents) forwarder.AddCode(code);
-    EXPECT_TRUE(stopsWhile(service.Record(), forwarder, [&] { return sending.load(); }));
+    EXPECT_LE(stopTime(service.Record(), forwarder, [&](SteppedClock&) { return sending.load(); }), kStopAim.count())
+        << "an event that the window doesn't take";
 }
 
 TEST_F(Updater, AReaderSeesWholeRecordsDuringAStormOfUpdates) {
