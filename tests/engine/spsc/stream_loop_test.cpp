@@ -127,6 +127,16 @@ TEST_F(StreamLoop, EndsWhenNoRouteLeadsToTheBroker) {
     EXPECT_EQ(ErrorAtEnd(), -39);
 }
 
+// A broker that is reached but turns every connection away is not one to leave: the run waits for peers as long as
+// with a silent one.
+TEST_F(StreamLoop, WaitsOutTheNoPeerLimitWhenTheBrokerRefusesTheConnection) {
+    broker.Close();
+    ASSERT_FALSE(Start());
+    EXPECT_EQ(ErrorAtEnd(1s), -37);
+    EXPECT_EQ(end, RunResult::NoPeers);
+    EXPECT_EQ(Elapsed(slot.started, slot.swarm.now), 41s);
+}
+
 TEST_F(StreamLoop, FallsBackToTheFirstFreePort) {
     const Socket taken[] = {ListenOn({kLoopbackAddress, 5000}, 1), ListenOn({kLoopbackAddress, 3902}, 1)};
     ASSERT_FALSE(Start());
