@@ -11,13 +11,19 @@ constexpr size_t kSecondaries = 2;
 
 std::optional<size_t> ServerRotation::Next(size_t serverCount) {
     if (serverCount == 0 || m_current == kDefault) return std::nullopt;
-    return m_current = Successor(serverCount);
+    const std::optional<size_t> next = Successor(serverCount);
+    if (next) m_current = next;
+    return next;
 }
 
-size_t ServerRotation::Successor(size_t serverCount) {
+std::optional<size_t> ServerRotation::Successor(size_t serverCount) {
     if (!m_current) return serverCount > kPrimary ? kPrimary : kDefault;
-    if (serverCount <= kSecondaries) return kDefault;
-    if (m_current == kPrimary) return m_firstSecondaryTried = kSecondaries + m_random() % (serverCount - kSecondaries);
+    if (m_current == kPrimary) {
+        if (serverCount <= kSecondaries) return kDefault;
+        return m_firstSecondaryTried = kSecondaries + m_random() % (serverCount - kSecondaries);
+    }
+    // The list may have shrunk since the cycle began, and without the secondary that it began with it would never end.
+    if (m_firstSecondaryTried >= serverCount) return std::nullopt;
     const size_t next = *m_current + 1 < serverCount ? *m_current + 1 : kSecondaries;
     return next == m_firstSecondaryTried ? kDefault : next;
 }

@@ -19,7 +19,7 @@ public:
     void Rewind() { m_current.reset(); }
 
 private:
-    size_t Successor(size_t serverCount);
+    std::optional<size_t> Successor(size_t serverCount);
 
     RandomSource m_random;
     std::optional<size_t> m_current;

@@ -33,6 +33,28 @@ TEST(ServerRotation, TriesThePrimaryEachSecondaryOnceAndThenTheDefault) {
     }
 }
 
+TEST(ServerRotation, EndsWhenTheListShrinksBelowTheSecondaryItsCycleBeganWith) {
+    const struct {
+        uint32_t draw;  // picks the secondary that the cycle begins with
+        std::vector<size_t> counts;
+        std::vector<std::optional<size_t>> given;
+    } cases[] = {
+        {2, {5, 5, 3, 3}, {1, 4, {}, {}}},
+        {1, {5, 5, 3, 3}, {1, 3, {}, {}}},
+        {1, {5, 5, 2}, {1, 3, {}}},
+        {0, {5, 5, 3, 3}, {1, 2, 0, {}}},
+        {0, {5, 5, 5, 5, 4, 4}, {1, 2, 3, 4, 0, {}}},
+        {0, {3, 3, 5, 5, 5, 5}, {1, 2, 3, 4, 0, {}}},
+        {1, {5, 2, 2}, {1, 0, {}}},
+    };
+    for (const auto& each : cases) {
+        ServerRotation rotation([&] { return each.draw; });
+        std::vector<std::optional<size_t>> given;
+        for (const size_t count : each.counts) given.push_back(rotation.Next(count));
+        EXPECT_EQ(given, each.given) << testing::PrintToString(each.counts) << " drawing " << each.draw;
+    }
+}
+
 TEST(ServiceAddress, NeedsServerAndPortAndTextsWithinTheirLimits) {
     const auto record = Parse("server='10.0.0.1' port='81' url='/" + std::string(254, 'p') + "'");
     ASSERT_TRUE(record);
