@@ -7,7 +7,11 @@ namespace qel::ads {
 
 class CServerSelector {
 public:
-    void SetServers(ServiceRecords servers) { m_servers = std::move(servers); }
+    // The index of the server that answered last would name another one in the new list, or none.
+    void SetServers(ServiceRecords servers) {
+        m_servers = std::move(servers);
+        m_rotation.Rewind();
+    }
 
     // The primary, each secondary from a random one on, the default, and none; then it starts over.
     std::optional<size_t> Next();

@@ -87,6 +87,20 @@ TEST(ServerSelector, KeepsTheServerThatAnswersAndStartsOverWhenNoneDoes) {
     EXPECT_EQ(post(), "primary");
 }
 
+TEST(ServerSelector, BeginsEachNewListWithItsPrimary) {
+    const auto answering = [](std::string text) { return [text](const auto&) { return test::HttpAnswer{text}; }; };
+    const test::HttpServer builtIn(answering("default")), primary(answering("primary")), second(answering("second"));
+    CServerSelector selector;
+    const auto post = [&] { return selector.Post("<X/>", "", "failed", {}); };
+    selector.SetServers({ServerAt(test::kDeadPort), ServerAt(test::kDeadPort), ServerAt(second.Port())});
+    EXPECT_EQ(post(), "second");
+
+    selector.SetServers({ServerAt(builtIn.Port()), ServerAt(primary.Port()), ServerAt(second.Port())});
+    EXPECT_EQ(post(), "primary");
+    selector.SetServers({ServerAt(builtIn.Port())});
+    EXPECT_EQ(post(), "default");
+}
+
 TEST(TimeText, IsUtcWhateverTheZone) {
     ::setenv("TZ", "EST5", 1);
     ::tzset();
