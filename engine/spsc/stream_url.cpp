@@ -18,11 +18,18 @@ std::string_view TakeUntil(std::string_view& text, char separator) {
     return piece;
 }
 
+// Decimal, "0x" hexadecimal or "0" octal, as a 32-bit reader takes it: a number that is too large gives the largest id,
+// not the low bits of its own, which would name another stream.
+uint32_t ParseUnsignedId(std::string_view text) {
+    const unsigned long long value = std::strtoull(std::string(text).c_str(), nullptr, 0);
+    return uint32_t(std::min<unsigned long long>(value, UINT32_MAX));
+}
+
 // "a.b.c.d" are the id's hexadecimal digits, and in "a.b.c" the last is two of them.
 uint32_t ParseStreamId(std::string_view text) {
     if (text.size() > kMaxIdLength) return 0;
     const auto dots = std::ranges::count(text, '.');
-    if (dots == 0) return uint32_t(std::strtoul(std::string(text).c_str(), nullptr, 0));
+    if (dots == 0) return ParseUnsignedId(text);
     if (dots != 2 && dots != 3) return 0;
 
     const auto next = [&text] { return uint32_t(LeadingInt(TakeUntil(text, '.'))); };

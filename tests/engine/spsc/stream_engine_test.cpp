@@ -27,6 +27,15 @@ TEST(StreamUrl, NamesTheBrokerAndTheStreams) {
     EXPECT_EQ(parse_play_url("qelp://h/" + std::string(40, '-')).streamIds.size(), 16U);
 }
 
+TEST(StreamUrl, TakesAnIdTooLargeForItsWordAsTheLargestAndNeverAsAnother) {
+    const std::pair<const char*, std::vector<uint32_t>> cases[] = {
+        {"qelp://h/4294967295", {0xFFFFFFFF}},
+        {"qelp://h/4294967297-1.2.3.4", {0xFFFFFFFF, 0x1234}},
+        {"qelp://h/0x100000002", {0xFFFFFFFF}},
+        {"qelp://h/99999999999999999999", {0xFFFFFFFF}}};
+    for (const auto& [url, ids] : cases) EXPECT_EQ(parse_play_url(url).streamIds, ids) << url;
+}
+
 TEST(StatusPoll, TellsProgressThenReadinessAndEachRestartOnce) {
     SlotReport report;
     std::string codes;
