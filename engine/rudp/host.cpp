@@ -68,7 +68,8 @@ void CRudpHost::Disconnect(CRudpPeer& peer) {
 RudpEvent CRudpHost::Service(Milliseconds timeout, std::stop_token stop) {
     // The wait is the socket's, so it takes real time whichever clock the connections go by.
     const Milliseconds deadline = SystemClock().Ticks() + timeout;
-    while (m_events.empty()) {
+    // An event that an earlier step found waits its turn behind this service's work, not in place of it.
+    for (;;) {
         m_scheduler.StartService();
         RunSteps();
         if (!m_events.empty()) break;

@@ -130,6 +130,29 @@ TEST_F(Rudp, AnswersARepeatedConnectOnceAndFollowsAChangedPort) {
     EXPECT_EQ(accepted->GetPeerName(), Endpoint::Parse("127.0.0.1:13107"));
 }
 
+// One step can find several events, and a service gives them one at a time. Each service still does its work first.
+TEST_F(Rudp, ReceivesAndSendsBeforeItGivesAnEventLeftOverFromTheLastService) {
+    sio_destroy_host(m_holder);
+    ASSERT_FALSE(m_sio.Create());
+    ASSERT_EQ(sio_create_host(m_holder, kHost, 3, m_clock, [] { return 0xC0FFEE42; }), 0);
+    ASSERT_TRUE(m_sio.Create());
+    Connect();
+    CRudpStreamSio unanswered[] = {CRudpStreamSio(m_holder), CRudpStreamSio(m_holder)};
+    for (const uint16_t port : {0x4444, 0x5555}) {
+        CRudpStreamSio& end = unanswered[port == 0x4444 ? 0 : 1];
+        ASSERT_TRUE(end.Create());
+        ASSERT_EQ(end.Connect({kLoopbackAddress, port}), 0);
+    }
+    m_clock.Advance(1min);
+    m_sio.Wait(0ms);  // both connects give up in one step, and only one of them is told
+    EXPECT_EQ(Heard(), Hex("0009 00 01 00102ca0 c0ffee42  05 ff 01 00 0000000c 00000002"));
+
+    m_other.SendTo(Hex("0000 00 01 00000008 c0ffee42  05 ff 01 00 0000000c 00000002"), kHost);
+    ASSERT_TRUE(m_holder.host->UdpSocket().Wait(test::kPatience, {}));
+    m_sio.Wait(20ms);
+    EXPECT_EQ(Heard(0ms), Hex("0009 00 01 00102ca0 c0ffee42  01 ff 00 00 00000014 00000000 00000002 00000008"));
+}
+
 TEST_F(Rudp, RefusesMessagesWhileTooMuchWaits) {
     Connect();
     int taken = 0;
