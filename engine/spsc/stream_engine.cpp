@@ -154,8 +154,10 @@ StartResult CStreamEngine::Start() {
     if (const StartResult online = CheckConnection(); online != StartResult::Ready) return online;
     if (const StartResult bound = state.BindLocalSockets(); bound != StartResult::Ready) return bound;
 
+    // Without its thread the port stays unmapped, as when no gateway answers.
     if (state.upnpWanted && !state.upnpMapped) {
-        state.upnpThread.Start("qel-upnp", std::bind_front(&State::UpnpThread, &state, state.engine.enginePort));
+        (void)state.upnpThread.TryStart("qel-upnp",
+                                        std::bind_front(&State::UpnpThread, &state, state.engine.enginePort));
     }
 
     for (int tries = 0; tries < kInitTries && !state.started; ++tries) state.started = state.spsc_init();
@@ -189,12 +191,20 @@ bool CStreamEngine::Play() {
     state.engine.playerPort = PickHttpPort();
     state.engine.externalPort = state.upnpMapped ? state.engine.enginePort : 0;
     state.monitorRunning = true;
+    if (!state.streamThread.TryStart("qel-stream",
+                                     std::bind_front(&State::StreamThread, &state, state.engine, state.streamUrl))) {
+        state.monitorRunning = false;
+        return false;
+    }
+    // Before the monitor, whose first status may come at once.
     PostStreamStatus(state.window, {.code = StatusCode::Connecting, .play = ++state.play});
-
-    state.streamThread.Start("qel-stream",
-                             std::bind_front(&State::StreamThread, &state, state.engine, state.streamUrl));
     const std::string localUrl = fmt::format("{}{}", state.engine.playerPort, kPlayPath);
-    state.monitorThread.Start("qel-monitor", std::bind_front(&State::MonitorThread, &state, state.play, localUrl));
+    if (!state.monitorThread.TryStart("qel-monitor",
+                                      std::bind_front(&State::MonitorThread, &state, state.play, localUrl))) {
+        state.monitorRunning = false;
+        state.streamThread.Stop();
+        return false;
+    }
     return true;
 }
 

@@ -38,7 +38,8 @@ public:
     void SetChannelUrl(std::string url);
     void SetUserValue(uint32_t low, uint32_t high);
 
-    // Does nothing unless the engine is started and not streaming.
+    // Does nothing unless the engine is started and not streaming. False when the system gives no thread for the play,
+    // which then leaves nothing running.
     bool Play();
     // Returns when the broker has been told. The play's StatusCode::Ended is posted by then.
     bool StopThreads();

@@ -54,7 +54,9 @@ int TimeSync::sptime_sync(LinkType linkType, bool first, std::stop_token stop) {
     Log("Average Tdiff={}\n", lead);
     if (first) {
         m_clock.sptime_set(lead);
-        m_resync.Start("qel-resync", [this, linkType](std::stop_token end) { sptime_resync_thread(linkType, end); });
+        // Without its thread the clock is still set; it only isn't set again when it asks.
+        const auto resync = [this, linkType](std::stop_token end) { sptime_resync_thread(linkType, end); };
+        (void)m_resync.TryStart("qel-resync", resync);
     } else {
         m_clock.sptime_set_target(lead);
     }

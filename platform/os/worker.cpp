@@ -4,6 +4,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <system_error>
+
+#include "platform/os/log.h"
+
 namespace qel {
 namespace {
 
@@ -18,6 +22,16 @@ void Worker::Start(std::string name, Body body) {
         currentStopToken = stop;
         body(stop);
     });
+}
+
+bool Worker::TryStart(std::string name, Body body) {
+    try {
+        Start(name, std::move(body));
+        return true;
+    } catch (const std::system_error& error) {
+        LogError("No thread for {}: {}", name, error.what());
+        return false;
+    }
 }
 
 std::stop_token Worker::CurrentStopToken() {

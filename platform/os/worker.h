@@ -14,6 +14,8 @@ public:
 
     // Stops an earlier run first. The name, up to 15 characters, shows in `top` and in debuggers.
     void Start(std::string name, Body body);
+    // The same where a thread that the system can't give must not end the process: false then, and nothing runs.
+    [[nodiscard]] bool TryStart(std::string name, Body body);
     // Lets several workers wind down side by side before each is joined by Stop().
     void RequestStop() { m_thread.request_stop(); }
     // Also happens at destruction, so a Worker is declared after the members that its body uses.

@@ -1,5 +1,7 @@
 #include "engine/spsc/stream_engine.h"
 
+#include <pthread.h>
+
 #include "engine/spsc/status_poll.h"
 #include "engine/spsc/stream_url.h"
 #include "platform/os/socket.h"
@@ -54,6 +56,29 @@ TEST(StatusPoll, TellsProgressThenReadinessAndEachRestartOnce) {
     EXPECT_EQ(after(ready, 48), "557555555");
 }
 
+// While one lives, no thread of this process can be made: the stack that each would get by default doesn't fit in the
+// address space.
+class NoRoomForThreads {
+public:
+    NoRoomForThreads() {
+        ::pthread_getattr_default_np(&m_saved);
+        pthread_attr_t huge;
+        ::pthread_attr_init(&huge);
+        ::pthread_attr_setstacksize(&huge, size_t{1} << 48);
+        EXPECT_EQ(::pthread_setattr_default_np(&huge), 0);
+        ::pthread_attr_destroy(&huge);
+    }
+    ~NoRoomForThreads() {
+        ::pthread_setattr_default_np(&m_saved);
+        ::pthread_attr_destroy(&m_saved);
+    }
+    NoRoomForThreads(const NoRoomForThreads&) = delete;
+    NoRoomForThreads& operator=(const NoRoomForThreads&) = delete;
+
+private:
+    pthread_attr_t m_saved;
+};
+
 class Front : public testing::Test {
 protected:
     Front() { engine.SetWindow(window.Handle()); }
@@ -94,6 +119,24 @@ TEST_F(Front, PlaysAgainAfterAStopAndAfterAUrlWithoutAStream) {
         EXPECT_EQ(window.Argument<StreamEndInfo>(), StreamEndInfo{});
         EXPECT_EQ(window.Last().play, play);
     }
+}
+
+TEST_F(Front, StartsWithoutItsSideThreadsAndFailsAPlayThatGetsNone) {
+    engine.SetUpnpEnabled(true);
+    engine.SetChannelUrl("qelp://127.0.0.1/1");
+    {
+        const NoRoomForThreads refused;
+        ASSERT_EQ(engine.Start(), StartResult::Ready);
+        EXPECT_FALSE(engine.Play());
+        EXPECT_FALSE(engine.IsStreaming());
+    }
+    EXPECT_EQ(window.Await(StatusCode::EngineReady), (std::vector{1, 2}));
+
+    EXPECT_TRUE(engine.Play());
+    EXPECT_TRUE(engine.IsStreaming());
+    engine.StopThreads();
+    EXPECT_EQ(window.Await(StatusCode::Ended), (std::vector{3, -31}));  // nothing from the play that failed
+    EXPECT_EQ(window.Last().play, engine.PlayNumber());
 }
 
 TEST_F(Front, DoesNotStartOnAPortThatIsTaken) {
