@@ -1,5 +1,6 @@
 // The whole road of a stream: ffmpeg, the source, real qelpeer processes, the player port, and ffmpeg again.
 #include <list>
+#include <thread>
 
 #include "engine/spsc/stream_engine.h"
 #include "tests/engine/spsc/status_window.h"
@@ -81,17 +82,19 @@ TEST_F(Swarm, FeedsFiveMoreThroughTheSourcesOnlyViewer) {
     options.sources.viewerLimit = 1;
     GoOnAir();
     std::list<Viewer> viewers;
-    std::list<Player> players;
     for (const char* name : {"first", "second", "third", "fourth", "fifth", "sixth"}) {
         const uint16_t port = viewers.emplace_back(name).WaitUntilPlayable();
         ASSERT_NE(port, 0);
     }
-    for (const Viewer& viewer : viewers) players.emplace_back(viewer.WaitUntilPlayable());
-    // Side by side, since a player that isn't read falls out of the ring.
-    for (auto length = 1s; length <= 16s; ++length) {
-        for (Player& player : players) ASSERT_TRUE(player.ReadUntil(BytesFor(length))) << player.Stream().size();
+    // Each player reads on its own, as real ones do: one that waits while another is read falls out of the ring.
+    std::list<std::jthread> players;
+    for (const Viewer& viewer : viewers) {
+        players.emplace_back([this, port = viewer.WaitUntilPlayable()] {
+            Player player(port);
+            ExpectPicture(player, 12s);
+        });
     }
-    for (Player& player : players) ExpectPicture(player, 12s);
+    players.clear();
     EXPECT_EQ(Source().Viewers(), 1);
 }
 
