@@ -34,13 +34,20 @@ TEST(HttpClient, DecodesAGzipAnswer) {
 }
 
 TEST(HttpClient, TakesAnAnswerOnlyWhenItIsShorterThanTheBuffer) {
-    for (const auto& [size, result] : {std::pair<size_t, int>(1023, 0), {1024, kHttpFailed}}) {
-        const HttpServer server = Answering({.body = std::string(size, 'x')});
-        CHttpClient client;
-        client.Init(nullptr, 1);
-        EXPECT_EQ(client.Get(server.Url("/"), {}), result) << size;
-        EXPECT_LE(client.DataLength(), 1023);
-    }
+    const std::string longest(1023, 'x');
+    const HttpServer fits = Answering({.body = longest});
+    CHttpClient client;
+    client.Init(nullptr, 1);
+    EXPECT_EQ(client.Get(fits.Url("/"), {}), 0);
+    EXPECT_EQ(client.Data(), longest);
+    EXPECT_EQ(client.DataLength(), longest.size());
+
+    // What came before the chunk that didn't fit stays.
+    const HttpServer overflows = Answering({.body = longest + "y"});
+    client.Init(nullptr, 1);
+    EXPECT_EQ(client.Get(overflows.Url("/"), {}), kHttpFailed);
+    EXPECT_LE(client.DataLength(), longest.size());
+    EXPECT_TRUE(longest.starts_with(client.Data()));
 }
 
 TEST(HttpClient, AnErrorPageIsAnAnswerAndOutlivesTheHandle) {
