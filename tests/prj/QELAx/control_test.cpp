@@ -27,28 +27,110 @@ TEST(Module, ExportsItsFiveEntryPointsAndNothingElse) {
 
 TEST(Module, RegistersItsClassAndTakesEveryKeyBack) {
     const std::string module = canonical(test::Built("QELAx.so"));
-    const std::string clsid = "{3EA4FA88-E0BE-419A-A732-9B79B87A6ED0}";
     test::Output({test::Built("qelhost"), "--register", module});
-    EXPECT_EQ(Registered(R"(QELAx.QELAxCtrl\CurVer)"), "QELAx.QELAxCtrl.1");
-    EXPECT_EQ(Registered(R"(QELAx.QELAxCtrl.1\CLSID)"), clsid);
-    EXPECT_EQ(Registered(R"(CLSID\)" + clsid + R"(\InprocServer32)"), module);
-    EXPECT_EQ(Registered(R"(CLSID\)" + clsid + R"(\InprocServer32)", "ThreadingModel"), "apartment");
-    EXPECT_EQ(Registered(R"(CLSID\)" + clsid + R"(\Control)"), "");
-    EXPECT_EQ(Registered(R"(AppID\)" + Registered(R"(CLSID\)" + clsid, "AppID")), "QELAx");
+
+    const std::string classKey = R"(CLSID\{3EA4FA88-E0BE-419A-A732-9B79B87A6ED0})";
+    const std::string appId = Registered(classKey, "AppID");
+    EXPECT_THAT(appId, testing::MatchesRegex(R"(\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\})"));
+    struct Value {
+        std::string key;
+        std::string name;  // empty: the key's default value
+        std::string value;
+    };
+    const Value values[] = {
+        {"QELAx.QELAxCtrl.1", "", "CQELAxCtrl Object"},
+        {R"(QELAx.QELAxCtrl.1\CLSID)", "", "{3EA4FA88-E0BE-419A-A732-9B79B87A6ED0}"},
+        {"QELAx.QELAxCtrl", "", "CQELAxCtrl Object"},
+        {R"(QELAx.QELAxCtrl\CLSID)", "", "{3EA4FA88-E0BE-419A-A732-9B79B87A6ED0}"},
+        {R"(QELAx.QELAxCtrl\CurVer)", "", "QELAx.QELAxCtrl.1"},
+        {classKey, "", "CQELAxCtrl Object"},
+        {classKey + R"(\ProgID)", "", "QELAx.QELAxCtrl.1"},
+        {classKey + R"(\VersionIndependentProgID)", "", "QELAx.QELAxCtrl"},
+        {classKey + R"(\InprocServer32)", "", module},
+        {classKey + R"(\InprocServer32)", "ThreadingModel", "apartment"},
+        {classKey + R"(\Control)", "", ""},
+        {classKey + R"(\ToolboxBitmap32)", "", module + ", 1"},
+        {classKey + R"(\MiscStatus)", "", "0"},
+        {classKey + R"(\MiscStatus\1)", "", "131473"},
+        {classKey + R"(\TypeLib)", "", "{AD740963-A090-4C4A-A1EC-FC71EA975D3A}"},
+        {classKey + R"(\Version)", "", "1.0"},
+        {R"(AppID\)" + appId, "", "QELAx"},
+        {R"(AppID\QELAx.DLL)", "AppID", appId},
+    };
+    for (const auto& [key, name, value] : values) EXPECT_EQ(Registered(key, name), value) << key << " " << name;
 
     test::Output({test::Built("qelhost"), "--unregister", module});
     EXPECT_EQ(test::Output({"find", test::Root() / "registry", "-mindepth", "3"}), "");
 }
 
-TEST(TypeLibrary, TheIdlFileDeclaresExactlyWhatInvokeServes) {
-    const std::string idl = ReadFile(test::Built("QELAx.idl")).value();
+// What a page's script and the tools see, in the interface's order.
+struct Member {
+    std::string_view attributes;
+    std::string_view name;
+};
+
+constexpr Member kMembers[] = {
+    {R"(id(1), helpstring("Display program information, version and copyright"))", "AboutBox"},
+    {R"(id(2), helpstring("User sign in"))", "SignIn"},
+    {R"(id(3), helpstring("User sign out"))", "SignOut"},
+    {R"(id(4), helpstring("Set a URL for playing"))", "Play"},
+    {R"(id(5), helpstring("Stop playing"))", "Stop"},
+    {R"(id(6), helpstring("Refresh playing video screen"))", "Refresh"},
+    {R"(propget, id(7), helpstring("Get audio mute status"))", "Mute"},
+    {R"(propput, id(7), helpstring("Set audio mute status"))", "Mute"},
+    {R"(propget, id(8), helpstring("Get audio volume level"))", "Volume"},
+    {R"(propput, id(8), helpstring("Set audio volume level"))", "Volume"},
+    {R"(propget, id(9), helpstring("Show/Hide status information"))", "ShowStatus"},
+    {R"(propput, id(9), helpstring("Show/Hide status information"))", "ShowStatus"},
+    {R"(propget, id(10), helpstring("Get port for streaming"))", "StreamPort"},
+    {R"(propput, id(10), helpstring("Set port for streaming"))", "StreamPort"},
+    {R"(propget, id(11), helpstring("Get FullScreen Attribute"))", "FullScreen"},
+    {R"(propput, id(11), helpstring("Set FullScreen Attribute"))", "FullScreen"},
+    {R"(propget, id(13), helpstring("Get status of streaming"))", "IsStreaming"},
+    {R"(id(14), helpstring("Set a Key for playing"))", "PlayWithKey"},
+    {R"(id(15), helpstring("Set a Num for playing"))", "PlayWithNum"},
+    {R"(propget, id(16), helpstring("Get the build version number"))", "BuildVerNum"},
+};
+
+std::vector<std::string> Declarations(std::span<const Member> members) {
+    std::vector<std::string> lines;
+    for (const Member& member : members) {
+        lines.push_back(fmt::format("[{}] HRESULT {}(", member.attributes, member.name));
+    }
+    return lines;
+}
+
+TEST(TypeLibrary, InvokeServesEachMemberUnderItsIdAndHelpString) {
+    std::vector<std::string> served;
     for (const com::MemberInfo& member : kControlType.members) {
         const std::array kinds{"", "propget, ", "propput, "};
-        EXPECT_THAT(idl, HasSubstr(fmt::format(R"([{}id({}), helpstring("{}")] HRESULT {}()",
-                                               kinds.at(size_t(member.kind)), member.id, member.help, member.name)));
+        served.push_back(fmt::format(R"([{}id({}), helpstring("{}")] HRESULT {}()", kinds.at(size_t(member.kind)),
+                                     member.id, member.help, member.name));
     }
-    const auto declaresMember = [](std::string_view line) { return line.find("HRESULT") != line.npos; };
-    EXPECT_EQ(std::ranges::count_if(Split(idl, '\n'), declaresMember), kControlType.members.size());
+    EXPECT_EQ(served, Declarations(kMembers));
+    EXPECT_EQ(kControlType.name, "IQELAxCtrl");
+    EXPECT_EQ(kControlType.help, "IQELAxCtrl Interface");
+}
+
+TEST(TypeLibrary, TheIdlFileDeclaresTheInterfaceTheLibraryAndTheClass) {
+    const std::string idl = ReadFile(test::Built("QELAx.idl")).value();
+    std::vector<std::string> declared;
+    for (std::string_view line : Split(idl, '\n')) {
+        const size_t end = line.find("HRESULT");
+        if (end == line.npos) continue;
+        line.remove_prefix(line.find('['));
+        declared.emplace_back(line.substr(0, line.find('(', end) + 1));
+    }
+    EXPECT_EQ(declared, Declarations(kMembers));
+    for (const std::string_view text :
+         {R"([object, dual, uuid(38E79261-B38E-4964-B796-8F91C6C966B8), helpstring("IQELAxCtrl Interface")])",
+          "interface IQELAxCtrl : IDispatch {",
+          R"([uuid(AD740963-A090-4C4A-A1EC-FC71EA975D3A), version(1.0), helpstring("QELAx 1.0 Type Library")])",
+          "library QELAx {",
+          R"([uuid(3EA4FA88-E0BE-419A-A732-9B79B87A6ED0), control, aggregatable, helpstring("Qel Streaming Player")])",
+          "coclass CQELAxCtrl {", "[default] interface IQELAxCtrl;"}) {
+        EXPECT_THAT(idl, HasSubstr(text));
+    }
 }
 
 TEST(Control, WithoutAWindowPlaysNothingButAnswersEveryQuestion) {
