@@ -31,7 +31,8 @@ bool CInstanceSync::Iterate(const std::string& baseName, std::stop_token stop) {
 bool CInstanceSync::LockSharedMemory(const std::string& baseName, std::stop_token stop) {
     m_sharedMemoryMutex = NamedMutex::CreateOwned(baseName + "/sharedmem-mutex");
     if (!m_sharedMemoryMutex) return false;
-    Become(m_sharedMemoryMutex.Created() || m_ownsHeart ? Role::Master : Role::Slave);
+    // One that takes over holds the heart already, but waits here like any slave until the heart settles its role.
+    Become(m_sharedMemoryMutex.Created() ? Role::Master : Role::Slave);
     if (m_sharedMemoryMutex.Created()) return true;
 
     Log("Block for waiting shared memory mutex");
@@ -43,6 +44,7 @@ bool CInstanceSync::LockSharedMemory(const std::string& baseName, std::stop_toke
                 m_role = Role::Master;
                 return true;
             case WaitResult::Pulsed: Awaken(); break;
+            case WaitResult::Failed: return true;  // it goes on without the lock, as a slave
             default: return false;
         }
     }

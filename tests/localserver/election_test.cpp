@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 
@@ -20,6 +23,22 @@ using testing::HasSubstr;
 
 std::string NameOf(std::string_view suffix) {
     return std::string(kElectionName).append(suffix);
+}
+
+// Leaves a named mutex as one whose owner died and whose next owner let it go without repairing it, so that the next
+// wait for it fails. None of ours does that; a stranger's process could.
+void Spoil(std::string_view mutexName) {
+    const Path path = LocationPath(Location::Run) / AsFileName(std::string(mutexName) + ".mutex");
+    const Descriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(file);
+    void* memory = ::mmap(nullptr, sizeof(pthread_mutex_t), PROT_READ | PROT_WRITE, MAP_SHARED, file.Get(), 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    const std::unique_ptr<void, void (*)(void*)> mapped(memory,
+                                                        [](void* view) { ::munmap(view, sizeof(pthread_mutex_t)); });
+    auto* mutex = static_cast<pthread_mutex_t*>(memory);
+    std::jthread([&] { EXPECT_EQ(::pthread_mutex_trylock(mutex), 0); }).join();
+    EXPECT_EQ(::pthread_mutex_trylock(mutex), EOWNERDEAD);
+    ::pthread_mutex_unlock(mutex);
 }
 
 bool IsServed(uint16_t port) {
@@ -119,6 +138,32 @@ TEST_F(Election, TellsItsProgressAndAStoppedSlaveLeavesQuietly) {
     EXPECT_TRUE(slave.Said("Block for watching heart mutex.\n"));
     EXPECT_FALSE(slave.IsMaster());
     EXPECT_FALSE(slave.Said("start server"));
+}
+
+TEST_F(Election, ASuccessorWaitsAsASlaveUntilItsHeartMakesItMaster) {
+    m_running.resize(2);
+    Settle();
+    const Instance& old = RetireMaster();
+    old.Signal(SIGTERM);  // its thread ends; its handles stay
+    Settle();
+    EXPECT_THAT(m_running.front().Output(),
+                HasSubstr("UnBlock for master abnormally quit\nNot Return\n"
+                          "------------------------end-----------------------\n\n"
+                          "------------------------start-----------------------\n"
+                          "Become a slave\nBlock for waiting shared memory mutex\n"
+                          "UnBlock for releasing shared memory mutex\nBecome a master\nReturn\n"));
+}
+
+TEST_F(Election, ASlaveWhoseWaitForTheSharedMemoryFailsReadsThePortAllTheSame) {
+    m_running.emplace_back();
+    Settle();
+    const NamedMutex held = NamedMutex::Open(NameOf("/sharedmem-mutex"));
+    Spoil(NameOf("/sharedmem-mutex"));
+
+    const Instance& newcomer = m_running.emplace_back();
+    Settle();
+    EXPECT_THAT(newcomer.Output(), HasSubstr("Become a slave\nBlock for waiting shared memory mutex\n"
+                                             "Block for watching heart mutex.\n"));
 }
 
 TEST_F(Election, ASlaveThatDiesWhileReadingThePortMakesNoSecondMaster) {
