@@ -42,6 +42,9 @@ HRESULT CQELAxCtrl::OnDraw(const ui::Canvas& canvas, const Rect& bounds) {
     if (m_bActive) {
         DrawStatusStrip(canvas, strip);
     } else {
+        // Nothing of the player it was may show through the message, whatever brought a window back.
+        ui::HideWindow(m_CoverWindow.Handle());
+        ui::HideWindow(m_StatusBar.Handle());
         canvas.Fill(bounds, ui::Color::Black);
         canvas.DrawText(text::kOnePlayer, bounds, *m_hStatusFont, kBlue, ui::TextLayout::WrappedCentred);
     }

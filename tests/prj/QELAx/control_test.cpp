@@ -9,6 +9,7 @@
 #include "platform/os/text.h"
 #include "tests/support/desktop.h"
 #include "tools/qelnet/operator.h"
+#include "tools/qelnet/pages.h"
 
 namespace qel::control {
 namespace {
@@ -163,6 +164,15 @@ protected:
 
     static bool SectionIsHeld() { return !CSharedInstanceMemory().Created(); }
 
+    // Gives the window of a control that has begun to play a channel of the stand-in operator.
+    HWND StartPlaying(const com::ComPtr<CQELAxCtrl>& control) {
+        EXPECT_EQ(host.AttachControl(control), S_OK);
+        EXPECT_EQ(control->Play(u"qelp://127.0.0.1:3940/101.0.0.0"), S_OK);
+        HWND window{};
+        control->GetWindow(&window);
+        return window;
+    }
+
     ui::ScreenWindow frame;
     ui::HostWindow host;
 };
@@ -188,16 +198,30 @@ TEST_F(HostedControl, HoldsTheSectionUntilItsFinalRelease) {
 TEST_F(HostedControl, GivesWayToAnotherPlayerEvenWhileItsThreadsAreStarting) {
     const qelnet::Operator station({.root = test::Root(), .sources = {.channels = 0}});
     const auto control = com::Make<CQELAxCtrl>();
-    ASSERT_EQ(host.AttachControl(control), S_OK);
-    ASSERT_EQ(control->Play(u"qelp://127.0.0.1:3940/101.0.0.0"), S_OK);
-    HWND window{};
-    control->GetWindow(&window);
+    const HWND window = StartPlaying(control);
 
     SendMessage(window, {.id = WM_OTHER_PLAYER});
     EXPECT_FALSE(SectionIsHeld());
     EXPECT_EQ(control->Play(u"qelp://127.0.0.1:3940/102.0.0.0"), E_FAIL);
     EXPECT_TRUE(test::Shows(ui::GetWindowRect(window), [](const test::Picture& picture) {
         return picture.Crop({0, 60, 320, 80}).ShareOf(0x009CE6) > 0.01 && picture.ShareOf(0x000000) > 0.8;
+    }));
+}
+
+TEST_F(HostedControl, OnceItHasGivenWayNoPaintLetsItsStatusBarShow) {
+    const qelnet::Operator station({.root = test::Root(), .sources = {.channels = 1}});
+    const auto control = com::Make<CQELAxCtrl>();
+    const HWND window = StartPlaying(control);
+    const Rect box = ui::GetWindowRect(window);
+    const Rect strip{box.x, box.Bottom() - 14, box.width / 2, 10};
+    ASSERT_TRUE(test::Shows(strip, qelnet::kMessageColour, 0.6)) << "the programme's status bar";
+
+    SendMessage(window, {.id = WM_OTHER_PLAYER});
+    SendMessage(window, {.id = WM_TIMER, .wParam = 9});  // a start ad's end, which reveals the programme
+    int hiddenShots = 0;
+    EXPECT_TRUE(test::Shows(strip, [&](const test::Picture& picture) {
+        hiddenShots = picture.ShareOf(qelnet::kMessageColour, 2) < 0.01 ? hiddenShots + 1 : 0;
+        return hiddenShots == 5;
     }));
 }
 
