@@ -128,12 +128,29 @@ TEST_F(Television, TenCreationsAndReleasesLeaveThreadsAndDescriptorsWhereTheyWer
     EXPECT_TRUE(ComesBackTo(before, page->Host()));
 }
 
+// A closed page must not hold up its browser; leaving a swarm whose broker is gone takes 1.5 s of this. A sanitizer
+// slows the whole process down and looks for leaks as it ends, so under one the limit only catches a hang.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr Milliseconds kCloseLimit = 5s;
+#else
+constexpr Milliseconds kCloseLimit = 2s;
+#endif
+
+// How long qelhost takes to end after the signal, with its exit code.
+std::pair<Milliseconds, std::optional<int>> TimeToQuit(HostedPage& page) {
+    const Milliseconds start = SystemClock().Ticks();
+    const std::optional<int> exitCode = page.Quit();
+    return {SystemClock().Ticks() - start, exitCode};
+}
+
 TEST_F(Television, ClosesInMidPlayThoughTheBrokerIsGone) {
     TurnOn();
     ASSERT_EQ(Call("tv.Play('qel://1')"), "ok");
     ASSERT_TRUE(ShowsProgramme());
     station->PeerService().Stop();
-    EXPECT_EQ(page->Quit(), 0);
+    const auto [took, exitCode] = TimeToQuit(*page);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LE(took, kCloseLimit);
 }
 
 TEST_F(Television, ClosesThoughTheStopServiceHangs) {
@@ -142,7 +159,9 @@ TEST_F(Television, ClosesThoughTheStopServiceHangs) {
     ASSERT_EQ(Call("tv.Play('qel://3')"), "ok");
     ASSERT_TRUE(Shows(VideoArea(tv), kStreamChannelColour, 0.5));
     station->Streams().HoldStopNotices(true);
-    EXPECT_EQ(page->Quit(), 0);
+    const auto [took, exitCode] = TimeToQuit(*page);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LE(took, kCloseLimit);
     EXPECT_TRUE(WaitUntil([&] { return station->Streams().StopNotices().size() == 1; }));
 }
 
