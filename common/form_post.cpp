@@ -19,9 +19,11 @@ std::string UrlEncode(std::string_view text) {
 }
 
 std::optional<std::string> PostForm(const std::string& url, std::string_view xmlText, std::stop_token stop,
-                                    HttpTimeouts timeouts, std::string_view userAgent) {
+                                    HttpTimeouts timeouts, std::string_view userAgent, bool* noHandle) {
     CHttpClient client(timeouts);
-    client.Init(nullptr, kAnswerKibibytes);
+    const bool ready = client.Init(nullptr, kAnswerKibibytes) != kHttpNoHandle;
+    if (noHandle != nullptr) *noHandle = !ready;
+    if (!ready) return std::nullopt;
     if (!userAgent.empty()) client.SetUserAgent(userAgent);
     client.SetPostFields("xmltext=" + UrlEncode(xmlText));
     if (client.Post(url, std::move(stop)) != 0) return std::nullopt;

@@ -12,10 +12,16 @@ std::optional<size_t> CServerSelector::Next() {
 }
 
 std::optional<std::string> CServerSelector::Post(std::string_view xmlText, std::string_view userAgent,
-                                                 std::string_view failureLine, std::stop_token stop) {
+                                                 std::string_view failureLine, std::stop_token stop,
+                                                 std::string_view noHandleLine) {
     for (auto index = m_rotation.Current() ? m_rotation.Current() : Next(); index; index = Next()) {
-        auto answer = PostForm(m_servers[*index]->Url(), xmlText, stop, {}, userAgent);
+        bool noHandle = false;
+        auto answer = PostForm(m_servers[*index]->Url(), xmlText, stop, {}, userAgent, &noHandle);
         if (answer || stop.stop_requested()) return answer;
+        if (noHandle && !noHandleLine.empty()) {
+            Log("{}", noHandleLine);
+            return std::nullopt;
+        }
         Log("{}", failureLine);
     }
     return std::nullopt;

@@ -17,9 +17,9 @@ public:
     std::optional<size_t> Next();
 
     // Posts to one server after another until a transfer completes, whatever its HTTP status. `failureLine` is logged
-    // for each that doesn't.
+    // for each that doesn't. When the library gives no transfer handle, a `noHandleLine` is logged and no server tried.
     std::optional<std::string> Post(std::string_view xmlText, std::string_view userAgent, std::string_view failureLine,
-                                    std::stop_token stop);
+                                    std::stop_token stop, std::string_view noHandleLine = {});
 
 private:
     ServiceRecords m_servers;

@@ -61,9 +61,10 @@ bool CAdsUpdater::RequestADInfo(const AdVersions& listed, std::stop_token stop) 
         return true;
     }
 
-    const auto answer = m_servers.Post(
-        BuildADInfoRequest(wanted), kPlayerUserAgent,
-        "CAdsUpdater::RequestADInfo - Post Ad info message failed, trying next service...", std::move(stop));
+    const auto answer =
+        m_servers.Post(BuildADInfoRequest(wanted), kPlayerUserAgent,
+                       "CAdsUpdater::RequestADInfo - Post Ad info message failed, trying next service...",
+                       std::move(stop), "CAdsUpdater::RequestADInfo - FATAL ERROR: HTTP Object initializing failed.");
     std::vector<AdRecord> ads;
     if (!answer || ParseADInfoMsg(*answer, ads) != AnswerError::None) return false;
     for (AdRecord& ad : ads) ApplyInfo(std::move(ad));

@@ -1,5 +1,7 @@
 #include "tests/ads/rig.h"
 
+#include <dlfcn.h>
+
 #include <random>
 
 #include "platform/os/hex.h"
@@ -17,7 +19,28 @@ std::string KeyOf(const test::HttpRequest& request) {
     return text.substr(start, text.find('<', start) - start);
 }
 
+std::mutex refusalMutex;
+std::function<bool()> refusal;
+
 }  // namespace
+}  // namespace qel::ads
+
+// Takes the place of the library's own for this program, which links the HTTP client statically.
+extern "C" void* curl_easy_init() {
+    static auto* const library = reinterpret_cast<void* (*)()>(::dlsym(RTLD_NEXT, "curl_easy_init"));
+    {
+        const std::scoped_lock lock(qel::ads::refusalMutex);
+        if (qel::ads::refusal && qel::ads::refusal()) return nullptr;
+    }
+    return library();
+}
+
+namespace qel::ads {
+
+void RefuseHttpHandles(std::function<bool()> when) {
+    const std::scoped_lock lock(refusalMutex);
+    refusal = std::move(when);
+}
 
 Path Folder(std::string_view name) {
     MakeFolders(test::Root() / name);

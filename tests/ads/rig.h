@@ -30,6 +30,10 @@ std::string Noise(size_t size, uint32_t seed = 1);
 
 ServiceRecord ServerAt(uint16_t port, std::string path = "/service");
 
+// While `when` holds, the HTTP library makes no transfer handle, as when it runs out of memory. An empty function ends
+// that. Any thread may ask for a handle meanwhile.
+void RefuseHttpHandles(std::function<bool()> when);
+
 // A real web server whose answers a test sets. A file goes by its path; a service's request goes by "version", "info"
 // or its FILE_TYPE. Anything else is a 404.
 class Site {

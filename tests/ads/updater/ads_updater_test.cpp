@@ -151,6 +151,24 @@ TEST_F(AdsUpdater, HoldsTheVersionBackUntilTheInformationCame) {
     EXPECT_EQ(Version(), "10");
 }
 
+TEST_F(AdsUpdater, SaysSoWhenItCanMakeNoHttpHandleForTheInformation) {
+    Publish(10, {{}});
+    RefuseHttpHandles([this] { return !site.Requests("version").empty(); });
+    testing::internal::CaptureStdout();
+    Cycle();
+    const std::string log = testing::internal::GetCapturedStdout();
+    RefuseHttpHandles({});
+    EXPECT_THAT(log,
+                testing::HasSubstr("CAdsUpdater::RequestADInfo - FATAL ERROR: HTTP Object initializing failed.\n"));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("Post Ad info message failed")));
+    EXPECT_TRUE(site.Requests("info").empty());
+
+    Publish(10, {{}});
+    Update();
+    EXPECT_EQ(Ads(), "1:1:1");
+    EXPECT_EQ(Version(), "10");
+}
+
 TEST_F(AdsUpdater, RedoesWhatALockedDatabaseRefused) {
     QELDBCtrol other;
     other.Open(Folder("user") / "QEL");
