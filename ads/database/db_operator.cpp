@@ -21,12 +21,42 @@ bool IsBeyondUse(int code) {
     return std::ranges::find(kCodes, code) != kCodes.end();
 }
 
+Path CompanionOf(const Path& path, std::string_view suffix) {
+    return Path(path) += suffix;
+}
+
+// The log and its index go with the file they belong to. Left by the name, they would meet the database made anew
+// there, while a connection that still reads the old file goes on using them.
 bool MoveAside(const Path& path) {
     const Path aside = Path(path) += kDamagedSuffix;
     Log("CDBOperator::Open - {} is no sound database, moving it to {}", path.native(), aside.native());
     std::error_code error;
     std::filesystem::rename(path, aside, error);
-    return !error;
+    if (error) return false;
+    for (const std::string_view suffix : kDatabaseCompanionSuffixes) {
+        RemoveFile(CompanionOf(aside, suffix));  // an earlier damaged file's
+        std::filesystem::rename(CompanionOf(path, suffix), CompanionOf(aside, suffix), error);
+        RemoveFile(CompanionOf(path, suffix));  // one that could not be moved
+    }
+    return true;
+}
+
+void RemoveDatabase(const Path& path) {
+    RemoveFile(path);
+    for (const std::string_view suffix : kDatabaseCompanionSuffixes) RemoveFile(CompanionOf(path, suffix));
+}
+
+// A reader then keeps the state in which it began, and the writer commits beside it, so neither waits for the other.
+// Otherwise a commit needs every reader gone, which readers that come often can put off for ever when the writer has
+// no patience for locks; and while a commit is written, no reader gets in. The mode stays with the file.
+void LogAhead(QELDBCtrol& db) {
+    try {
+        db.ExecDML("PRAGMA journal_mode=WAL");
+    } catch (const QELDBCtrolException& error) {
+        // SQLite won't wait for the lock that the change needs while another connection opens the file too, and that
+        // one, or a later open, changes it.
+        if (error.Code() != kDbBusy && error.Code() != kDbLocked) throw;
+    }
 }
 
 }  // namespace
@@ -51,6 +81,7 @@ int CDBOperator::OpenExisting(const Path& path) {
         m_db.Open(path);
         if (m_db.CheckIntegrity() != 0) return kDbDamaged;
         CreateSchema(m_db);  // its maker may have been killed, or may still be at it
+        LogAhead(m_db);
         return CheckTables();
     });
 }
@@ -63,11 +94,12 @@ int CDBOperator::CreateDatabase(const Path& path) {
     const int result = CodeOf([&] {
         m_db.Open(path);
         CreateSchema(m_db);
+        LogAhead(m_db);
         return 0;
     });
     if (result != 0) {
         m_db.Close();
-        RemoveFile(path);
+        RemoveDatabase(path);
     }
     return result;
 }

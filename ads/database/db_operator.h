@@ -52,7 +52,8 @@ class CDBOperator {
 public:
     explicit CDBOperator(const Clock& clock = SystemClock()) : m_clock(clock) {}
 
-    // Makes the database when it is missing. A file that can't serve as one is first moved aside, to NAME.damaged.
+    // Makes the database when it is missing. A file that can't serve as one is first moved aside, to NAME.damaged, with
+    // SQLite's files beside it.
     int Open(const Path& folder, std::string_view name = kAdsDatabaseName, std::string_view tag = kAdsDatabaseTag);
 
     int SaveFileType(const FileTypeRecord& record);

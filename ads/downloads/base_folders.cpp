@@ -21,10 +21,10 @@ bool StartsWithDrive(std::string_view text) {
 
 // SQLite would take a file named like one of its journals for part of the database.
 bool IsOwnName(std::string_view name) {
-    constexpr auto kCompanions = std::to_array<std::string_view>({"-journal", "-wal", "-shm", kDamagedSuffix});
     const auto isNamed = [&](std::string_view own) { return EqualsNoCase(name, own); };
     const auto accompanies = [&](std::string_view suffix) { return isNamed(std::string(kAdsDatabaseName) += suffix); };
-    return std::ranges::any_of(kOwnFileNames, isNamed) || std::ranges::any_of(kCompanions, accompanies) ||
+    return std::ranges::any_of(kOwnFileNames, isNamed) ||
+           std::ranges::any_of(kDatabaseCompanionSuffixes, accompanies) || accompanies(kDamagedSuffix) ||
            name.ends_with(kAdFileSuffix);
 }
 

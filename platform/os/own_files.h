@@ -20,6 +20,9 @@ inline constexpr std::array kOwnFileNames{kConfigFileName,        kDeploymentFil
 
 // Behind the ads database's name, once the file is moved aside.
 inline constexpr std::string_view kDamagedSuffix = ".damaged";
+// Behind a database's name, the files in which SQLite keeps what is not yet in the database itself: the log that it
+// writes ahead, that log's index, and the journal of a file not yet in that mode. They go where the file goes.
+inline constexpr std::array<std::string_view, 3> kDatabaseCompanionSuffixes{"-wal", "-shm", "-journal"};
 // Ends the name of an ad's file on its way into the database.
 inline constexpr std::string_view kAdFileSuffix = ".ad";
 

@@ -15,6 +15,9 @@ namespace qel::ads {
 
 using Texts = std::vector<std::string>;
 
+// The ads database's files while a connection has it open: the file, the log it writes ahead and that log's index.
+inline const Texts kOpenDatabase{"QEL", "QEL-shm", "QEL-wal"};
+
 // A folder under the test's root, made on first use.
 Path Folder(std::string_view name);
 // Every file below the folder, by its relative path, in order.

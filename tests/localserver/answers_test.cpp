@@ -179,6 +179,7 @@ TEST_F(LocalServer, APostIsAnsweredLikeAGetAndNothingElseIs) {
     EXPECT_EQ(send("PUT", form).head, "");
 }
 
+// Readers never meet the updater's lock, but a played count that is written does.
 TEST_F(LocalServer, ABusyDatabaseIsTriedNineTimes) {
     Store({.fid = 1});
     std::atomic<int> pausesLeft = 0;
@@ -187,9 +188,12 @@ TEST_F(LocalServer, ABusyDatabaseIsTriedNineTimes) {
     };
     Start();
     for (const int lockedCalls : {8, 9}) {
+        const uint32_t before = PlayedCount(1);
         RunSql("begin exclusive");
         pausesLeft = lockedCalls;
-        EXPECT_EQ(Get("/startco?fid=1&seq=0" + kTracking).head.empty(), lockedCalls == 9);
+        EXPECT_TRUE(Get("/getstartco?cid=7&af=1&at=2" + kTracking).IsWhole());
+        if (lockedCalls == 9) RunSql("commit");
+        EXPECT_EQ(PlayedCount(1) - before, lockedCalls == 9 ? 0 : 1) << lockedCalls;
     }
 }
 

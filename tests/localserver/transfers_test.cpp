@@ -87,18 +87,40 @@ TEST_F(LocalServer, ADamagedOrUnknownFileIsVisiblyIncompleteAndNotReported) {
     EXPECT_THAT(ReportedAds(), IsEmpty());
 }
 
-TEST_F(LocalServer, ADatabaseThatFailsInMidFileCutsTheTransferAndReportsNothing) {
+TEST_F(LocalServer, AnAdDeletedInMidFileCutsTheTransferAndIsNotReported) {
     const std::string content = PatternedBytes(kLargeAdSize);
     Store({.fid = 1, .content = content});
     Start();
     RawClient client = StalledClient(1, 0);
-    RunSql("begin exclusive");
+    ASSERT_EQ(m_updater.DeleteAds({1}), 0);
     const Reply reply(client.ReadToEnd());
-    RunSql("commit");
 
     EXPECT_FALSE(reply.IsWhole());
     EXPECT_TRUE(content.starts_with(reply.body));
     EXPECT_THAT(ReportedAds(), IsEmpty());
+}
+
+TEST_F(LocalServer, SendsALargeAdWhileTheUpdaterStoresAnotherAndNeitherWaits) {
+    const std::string content = PatternedBytes(kLargeAdSize);
+    Store({.fid = 1, .content = content});
+    std::atomic<int> pauses = 0;
+    m_clock.onDatabaseRetry = [&](std::stop_token) { ++pauses; };
+    Start();
+
+    std::atomic<bool> storing = true;
+    std::atomic<int> sent = 0;
+    std::jthread client([&] {
+        while (storing) {
+            const Reply reply(RawClient(kServerPort, GetRequest(AdFileTarget(1))).ReadToEnd());
+            EXPECT_TRUE(reply.IsWhole() && reply.body == content);
+            ++sent;
+        }
+    });
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(TryStore({.fid = 2, .content = content}), 0);
+    storing = false;
+    client.join();
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ(pauses, 0);
 }
 
 TEST_F(LocalServer, ServesTwoThousandRequestsWhileTheUpdaterWrites) {
@@ -168,7 +190,7 @@ TEST_F(LocalServer, StopEndsAHangingReportAStalledTransferAndADatabaseWait) {
     ASSERT_TRUE(test::WaitUntil([&] { return tracker.HasCaller(); }));
     RawClient stalled = StalledClient(2, 100);
     RunSql("begin exclusive");
-    RawClient waiting(kServerPort, GetRequest(AdFileTarget(1)));
+    RawClient waiting(kServerPort, GetRequest("/getstartco?cid=7&af=1&at=2" + kTracking));  // which counts a play
     ASSERT_TRUE(test::WaitUntil([&] { return stuck.load(); }));
 
     m_server->Stop();
@@ -177,11 +199,15 @@ TEST_F(LocalServer, StopEndsAHangingReportAStalledTransferAndADatabaseWait) {
 }
 
 TEST_F(LocalServer, AStopEndsTheWaitForALockedDatabaseAtOpening) {
-    RunSql("begin exclusive");
+    const Path folder = test::Root() / "locked";
+    MakeFolders(folder);
+    ads::QELDBCtrol holder;  // alone on the file, so its lock keeps out readers too
+    holder.Open(folder / "QEL");
+    holder.ExecDML("begin exclusive");
     std::atomic<bool> opened = false;
     Worker thread;
     thread.Start("master-instance", [&](std::stop_token) {
-        const CLocalServer server(kServerPort, test::Root(), m_deployment);
+        const CLocalServer server(kServerPort, folder, m_deployment);
         opened = true;
     });
     thread.RequestStop();

@@ -53,29 +53,53 @@ TEST_F(AdsDatabase, MakesItsSchema) {
               "1|ChannelPicture|86400|0|0\n2|ChannelLogo|86400|0|0\n3|Advertisement|86400|0|0\n4|OtherFile|86400|0|0");
 }
 
-TEST_F(AdsDatabase, MovesAnUnusableFileAsideAndStartsAnew) {
-    ASSERT_EQ(Save(StoredAd(1), Noise(200'000)), 0);
-    const std::string sound = ReadFile(Folder("user") / "QEL").value();
-    Sql("alter table ad_Group drop column GroupID");
-    const std::string withoutColumn = ReadFile(Folder("user") / "QEL").value();
-    Sql("drop table ad_Group");
-    const std::string withoutTable = ReadFile(Folder("user") / "QEL").value();
+// The database's bytes, with everything in the file itself and none of it in the log beside it.
+std::string FileBytes() {
+    EXPECT_EQ(Sql("pragma wal_checkpoint(truncate)"), "0|0|0");
+    return ReadFile(Folder("user") / "QEL").value();
+}
 
-    const std::map<std::string, std::string> files{
+TEST_F(AdsDatabase, MovesAnUnusableFileAsideWithItsLogAndStartsAnew) {
+    ASSERT_EQ(Save(StoredAd(1), Noise(200'000)), 0);
+    const std::string sound = FileBytes();
+    Sql("alter table ad_Group drop column GroupID");
+    const std::string withoutColumn = FileBytes();
+    Sql("drop table ad_Group");
+    const std::string withoutTable = FileBytes();
+
+    // Where another connection still reads the file, its log and the log's index stay beside it.
+    const struct {
+        std::string name;
+        std::string bytes;
+        bool readElsewhere = false;
+    } files[] = {
         {"no database", Noise(10'000)},
         {"cut short", sound.substr(0, sound.size() / 2)},
         {"overwritten", std::string(sound).replace(sound.size() / 2, 20'000, Noise(20'000))},
         {"without a column", withoutColumn},
         {"without a table", withoutTable},
+        {"without a table, read elsewhere", withoutTable, true},
     };
-    for (const auto& [name, bytes] : files) {
+    for (const auto& [name, bytes, readElsewhere] : files) {
         SCOPED_TRACE(name);
         ReplaceFile(Folder(name) / "QEL", bytes);
+        QELDBCtrol elsewhere;
+        if (readElsewhere) {
+            elsewhere.Open(Folder(name) / "QEL");
+            ASSERT_EQ(elsewhere.ExecScalar("select count(*) from File_Type"), 4);
+        }
         ASSERT_EQ(db.Open(Folder(name)), 0);
         AdRecord ad;
         EXPECT_EQ(db.LoadAd(1, ad), 1006);
         EXPECT_EQ(Save(StoredAd(1)), 0);
+        Bytes segment;
+        EXPECT_EQ(db.ReadSegment(1, 0, segment), 0);
+        EXPECT_EQ(AsText(segment), "x");
         EXPECT_TRUE(ReadFile(Folder(name) / "QEL.damaged") == bytes);
+        if (readElsewhere) {
+            EXPECT_EQ(elsewhere.ExecScalar("select count(*) from File_Info"), 1);
+            EXPECT_THAT(FilesIn(Folder(name)), testing::IsSupersetOf({"QEL.damaged-shm", "QEL.damaged-wal"}));
+        }
     }
     EXPECT_EQ(db.Open(test::Root() / "missing"), 1002);
     EXPECT_EQ(db.Open(""), 1001);
@@ -87,7 +111,8 @@ TEST_F(AdsDatabase, IsMadeOnceWhenSeveralOpenItTogether) {
         std::array<std::jthread, 4> openers;
         for (auto& opener : openers) opener = std::jthread([&] { EXPECT_EQ(CDBOperator().Open(folder), 0); });
         openers = {};
-        EXPECT_EQ(FilesIn(folder), Texts{"QEL"});
+        // When the last two close together, neither may find itself the last, which would fold the log in.
+        EXPECT_THAT(FilesIn(folder), testing::AllOf(testing::Contains("QEL"), testing::IsSubsetOf(kOpenDatabase)));
     }
 }
 
@@ -144,19 +169,28 @@ int AtOnce(Call call) {
     return result.get();
 }
 
-TEST_F(AdsDatabase, AnswersALockAtOnceAndGoesOnAfterIt) {
+// A reader keeps the state in which it began, and a store goes on beside it. Only a second writer meets a lock.
+TEST_F(AdsDatabase, ReadsAndStoresBesideEachOtherAndAnswersASecondWriterAtOnce) {
+    ASSERT_EQ(Save(StoredAd(1)), 0);
     QELDBCtrol other;
     other.Open(Folder("user") / "QEL");
-    AdMap ads;
-    other.ExecDML("begin exclusive");
-    EXPECT_EQ(AtOnce([&] { return db.LoadAds(std::nullopt, ads); }), 5);
-    other.ExecDML("commit");
     {
-        const QELDBQuery reading = other.ExecQuery("select * from File_Type");
-        EXPECT_EQ(AtOnce([&] { return Save(StoredAd(1)); }), 5);  // at its commit
+        const QELDBQuery reading = other.ExecQuery("select file_id from File_Info");
+        EXPECT_EQ(AtOnce([&] { return Save(StoredAd(2), Noise(3 * kSegmentSize)); }), 0);
+        EXPECT_EQ(reading.GetIntField(0), 1);
+        EXPECT_EQ(other.ExecScalar("select count(*) from File_Info"), 1);
     }
-    EXPECT_EQ(Save(StoredAd(2)), 0);
-    EXPECT_EQ(Sql("select file_id from File_Info"), "2");
+    EXPECT_EQ(other.ExecScalar("select count(*) from File_Info"), 2);
+
+    other.ExecDML("begin exclusive");
+    other.ExecDML("delete from File_Info");
+    AdMap ads;
+    EXPECT_EQ(AtOnce([&] { return db.LoadAds(std::nullopt, ads); }), 0);
+    EXPECT_EQ(ads.size(), 2);
+    EXPECT_EQ(AtOnce([&] { return Save(StoredAd(3)); }), 5);
+    other.ExecDML("commit");
+    EXPECT_EQ(Save(StoredAd(3)), 0);
+    EXPECT_EQ(Sql("select file_id from File_Info"), "3");
 }
 
 #define AD_WITH(change) [](AdRecord& ad) { ad.change; }

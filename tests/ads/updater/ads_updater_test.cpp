@@ -85,7 +85,7 @@ TEST_F(AdsUpdater, FillsAnEmptyFolderAndCommitsTheVersionLast) {
               fmt::format("3|ADVERTISEMENT|60|10|{}", clock.WallSeconds().count()));
     EXPECT_TRUE(StoredFile(1) == bytes);
     EXPECT_EQ(site.FileRequests(), (Texts{"/1.1", "/2.1"}));
-    EXPECT_EQ(FilesIn(Folder("user")), Texts{"QEL"});
+    EXPECT_EQ(FilesIn(Folder("user")), kOpenDatabase);
 
     Start();
     clock.Advance(59s);
@@ -132,7 +132,7 @@ TEST_F(AdsUpdater, StoresNothingUncheckedAndTriesThreeTimesACycle) {
         EXPECT_EQ(site.FileRequests().size(), before + 3);
         EXPECT_EQ(Ads(), "");
         EXPECT_EQ(Version(), "0");
-        EXPECT_EQ(FilesIn(Folder("user")), Texts{"QEL"});
+        EXPECT_EQ(FilesIn(Folder("user")), kOpenDatabase);
     }
     site.PutFile("/1.1", "bytes");
     Update();
@@ -210,7 +210,7 @@ TEST_F(AdsUpdater, IgnoresAFinishedDownloadWhoseAdIsGone) {
     Cycle();
     updater->EventListen(id, status, {});
     EXPECT_EQ(Ads(), "");
-    EXPECT_EQ(FilesIn(Folder("user")), Texts{"QEL"});
+    EXPECT_EQ(FilesIn(Folder("user")), kOpenDatabase);
 }
 
 TEST_F(AdsUpdater, QueuesAgainInALaterCycleWhenARetryFoundNoRoom) {

@@ -50,7 +50,7 @@ TEST(UpdateManager, StopsInMidTransferAndLeavesNoPartOfTheFile) {
     InitAndStart(manager, site.Port());
     ASSERT_TRUE(test::WaitUntil([&] { return !ReadFile(Folder("user") / "logo/atmp").value_or("").empty(); }));
     ExpectPromptStop(manager);
-    EXPECT_EQ(FilesIn(Folder("user")), (Texts{"DownDatabase.Xml", "QEL"}));
+    EXPECT_EQ(FilesIn(Folder("user")), (Texts{"DownDatabase.Xml", "QEL", "QEL-shm", "QEL-wal"}));
 }
 
 TEST(UpdateManager, StopsWhileANoticeWaitsForTheWindow) {
