@@ -64,13 +64,21 @@ void LogAhead(QELDBCtrol& db) {
 int CDBOperator::Open(const Path& folder, std::string_view name, std::string_view tag) {
     if (folder.empty() || name.empty() || tag.empty()) return kDbBadArgument;
     const std::scoped_lock lock(m_mutex);
-    const Path path = folder / name;
+    m_path = folder / name;
+    m_damagedInPlace = false;
+    return OpenDatabase();
+}
 
+int CDBOperator::OpenDatabase() {
     std::error_code ignored;
-    int result = std::filesystem::exists(path, ignored) ? OpenExisting(path) : kDbNoFile;
+    int result = std::filesystem::exists(m_path, ignored) ? OpenExisting(m_path) : kDbNoFile;
     if (result != 0) m_db.Close();
-    if (result == kDbNoFile || (IsBeyondUse(result) && MoveAside(path))) {
-        if (CreateDatabase(path) == 0) result = 0;
+    if (IsBeyondUse(result) && !MoveAside(m_path)) {
+        m_damagedInPlace = true;
+        return result;
+    }
+    if (result == kDbNoFile || IsBeyondUse(result)) {
+        if (CreateDatabase(m_path) == 0) result = 0;
     }
     if (result == 0) m_db.SetBusyTimeout(0ms);
     return result;
@@ -106,6 +114,9 @@ int CDBOperator::CreateDatabase(const Path& path) {
 
 int CDBOperator::Transact(const std::function<void()>& steps) {
     const std::scoped_lock lock(m_mutex);
+    if (!m_db.IsOpen() && !m_path.empty() && !m_damagedInPlace) {
+        if (const int result = OpenDatabase(); result != 0) return result;
+    }
     return CodeOf([&] {
         Transaction transaction(m_db);
         steps();

@@ -50,10 +50,11 @@ struct AdQuery {
 
 class CDBOperator {
 public:
-    explicit CDBOperator(const Clock& clock = SystemClock()) : m_clock(clock) {}
+    explicit CDBOperator(Clock& clock = SystemClock()) : m_clock(clock), m_db(clock) {}
 
     // Makes the database when it is missing. A file that can't serve as one is first moved aside, to NAME.damaged, with
-    // SQLite's files beside it.
+    // SQLite's files beside it. An open that fails for a while, as on another connection's lock or a full disk, is done
+    // again by the next call; only a damaged file that stays where it is leaves the operator unopened.
     int Open(const Path& folder, std::string_view name = kAdsDatabaseName, std::string_view tag = kAdsDatabaseTag);
 
     int SaveFileType(const FileTypeRecord& record);
@@ -76,6 +77,7 @@ public:
     int ReadSegment(uint32_t fileId, uint16_t segment, Bytes& bytes);
 
 private:
+    int OpenDatabase();
     int OpenExisting(const Path& path);
     int CreateDatabase(const Path& path);
     int CheckTables();
@@ -87,6 +89,8 @@ private:
     const Clock& m_clock;
     std::mutex m_mutex;
     QELDBCtrol m_db;
+    Path m_path;
+    bool m_damagedInPlace = false;
 };
 
 }  // namespace qel::ads

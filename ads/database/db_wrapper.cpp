@@ -31,13 +31,6 @@ void Check(int result, sqlite3* connection) {
     if (result != SQLITE_OK) throw QELDBCtrolException(result, sqlite3_errmsg(connection));
 }
 
-// Gives whether to try for the lock again. SQLite's own waiting would go on when the calling worker is stopped.
-int WaitWhileBusy(void* timeout, int earlierWaits) {
-    constexpr auto kPause = 10ms;
-    return int(earlierWaits * kPause < *static_cast<const Milliseconds*>(timeout) &&
-               SystemClock().Sleep(kPause, Worker::CurrentStopToken()));
-}
-
 }  // namespace
 
 QELDBCtrolException::QELDBCtrolException(int code, std::string_view detail)
@@ -179,7 +172,14 @@ void QELDBCtrol::Open(const Path& path) {
 
 void QELDBCtrol::SetBusyTimeout(Milliseconds timeout) {
     m_busyTimeout = timeout;
-    if (m_connection) sqlite3_busy_handler(m_connection.get(), WaitWhileBusy, &m_busyTimeout);
+    if (m_connection) sqlite3_busy_handler(m_connection.get(), WaitWhileBusy, this);
+}
+
+// Gives whether to try for the lock again. SQLite's own waiting would go on when the calling worker is stopped.
+int QELDBCtrol::WaitWhileBusy(void* self, int earlierWaits) {
+    constexpr auto kPause = 10ms;
+    const auto& db = *static_cast<QELDBCtrol*>(self);
+    return int(earlierWaits * kPause < db.m_busyTimeout && db.m_clock.Sleep(kPause, Worker::CurrentStopToken()));
 }
 
 QELDBStatement QELDBCtrol::CompileStatement(std::string_view sql) {

@@ -106,11 +106,13 @@ public:
 // A statement's values are always bound to its `?` marks, so no text can change what it does.
 class QELDBCtrol {
 public:
-    QELDBCtrol() = default;
-    QELDBCtrol(const QELDBCtrol&) = delete;  // the connection points back at its time-out
+    // A call that meets another connection's lock tries again after pauses on the clock, until the busy time-out.
+    explicit QELDBCtrol(Clock& clock = SystemClock()) : m_clock(clock) {}
+    QELDBCtrol(const QELDBCtrol&) = delete;  // the connection points back at it
 
     void Open(const Path& path);
     void Close() { m_connection.reset(); }
+    bool IsOpen() const { return m_connection != nullptr; }
     void SetBusyTimeout(Milliseconds timeout);
 
     QELDBStatement CompileStatement(std::string_view sql);
@@ -147,7 +149,9 @@ private:
     }
 
     static int32_t ScalarOf(const QELDBQuery& query);
+    static int WaitWhileBusy(void* self, int earlierWaits);
 
+    Clock& m_clock;
     std::unique_ptr<sqlite3, Release> m_connection;
     Milliseconds m_busyTimeout = 60s;
 };

@@ -23,7 +23,7 @@ struct AdDownloadItem {
 
 class CAdsUpdater {
 public:
-    CAdsUpdater(CDownloadEngine& engine, const Clock& clock) : m_engine(engine), m_clock(clock), m_database(clock) {}
+    CAdsUpdater(CDownloadEngine& engine, Clock& clock) : m_engine(engine), m_clock(clock), m_database(clock) {}
 
     // Loads the stored ads and queues those that lack their file. -1 without a server or a user folder.
     int Initialize(std::string_view country, const ServiceRecords& servers, const Path& userFolder);

@@ -1,5 +1,6 @@
 #include "ads/database/db_operator.h"
 
+#include <fstream>
 #include <future>
 
 #include "tests/ads/rig.h"
@@ -191,6 +192,56 @@ TEST_F(AdsDatabase, ReadsAndStoresBesideEachOtherAndAnswersASecondWriterAtOnce) 
     other.ExecDML("commit");
     EXPECT_EQ(Save(StoredAd(3)), 0);
     EXPECT_EQ(Sql("select file_id from File_Info"), "3");
+}
+
+// A connection that has a file to itself keeps out readers too with its lock. The first open waits out its minute of
+// patience at once on the test's clock; later calls answer the lock at once.
+TEST_F(AdsDatabase, OpensOnALaterCallWhatALockOrAFullDiskKeptShut) {
+    CDBOperator later{clock};
+    const auto save = [&](uint32_t id) {
+        ReplaceFile(test::Root() / "file", "x");
+        return later.SaveAd(StoredAd(id), SaveMode::WithFile, test::Root() / "file");
+    };
+    const Path folder = Folder("locked");
+    QELDBCtrol holder;
+    holder.Open(folder / "QEL");
+    holder.ExecDML("begin exclusive");
+    const Milliseconds before = clock.Ticks();
+    EXPECT_EQ(later.Open(folder), 5);
+    EXPECT_GE(clock.Ticks() - before, 60s);
+    AdMap ads;
+    EXPECT_EQ(later.LoadAds(std::nullopt, ads), 5);
+    holder.ExecDML("commit");
+    EXPECT_EQ(later.LoadAds(std::nullopt, ads), 0);
+    EXPECT_EQ(save(1), 0);
+    holder.ExecDML("begin exclusive");
+    EXPECT_EQ(AtOnce([&] { return save(2); }), 5);
+    holder.ExecDML("commit");
+
+    const Path full = Folder("full");
+    MountSmallDisk(full);
+    std::ofstream(full / "filler") << Noise(128 * 1024);  // as much as fits
+    EXPECT_NE(db.Open(full), 0);
+    EXPECT_NE(db.LoadAds(std::nullopt, ads), 0);
+    RemoveFile(full / "filler");
+    EXPECT_EQ(db.LoadAds(std::nullopt, ads), 0);
+    EXPECT_EQ(Save(StoredAd(1)), 0);
+    Unmount(full);
+}
+
+TEST_F(AdsDatabase, StaysShutOnADamagedFileThatCantBeMovedAside) {
+    const Path folder = Folder("stuck");
+    const std::string bytes = Noise(10'000);
+    ReplaceFile(folder / "QEL", bytes);
+    MakeFolders(folder / "QEL.damaged");
+    ReplaceFile(folder / "QEL.damaged" / "in the way", "");
+    EXPECT_EQ(db.Open(folder), kDbNotADatabase);
+    AdMap ads;
+    EXPECT_EQ(db.LoadAds(std::nullopt, ads), kDbWrapperError);
+    RemoveFile(folder / "QEL.damaged" / "in the way");
+    EXPECT_EQ(db.LoadAds(std::nullopt, ads), kDbWrapperError);
+    EXPECT_EQ(FilesIn(folder), Texts{"QEL"});
+    EXPECT_TRUE(ReadFile(folder / "QEL") == bytes);
 }
 
 #define AD_WITH(change) [](AdRecord& ad) { ad.change; }
