@@ -126,7 +126,6 @@ void Television::WaitForCatalogue() {
 void Television::WaitForAds() {
     const Path folder = AppFolderIn(LocationPath(Location::UserData));
     EXPECT_TRUE(WaitUntil([&] {
-        SystemClock().Sleep(200ms, {});  // a reader that meets the updater's commit costs that ad a whole cycle
         ads::CDBOperator database;
         ads::AdMap stored;
         return database.Open(folder) == 0 && database.LoadAds(ads::AdStatus::Stored, stored) == 0 &&
